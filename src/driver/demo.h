@@ -1,0 +1,46 @@
+#pragma once
+// The whole demo's state: one object owns every buffer the scenes keep. The demo, the
+// capture tool, the benchmark and each test make their own, so nothing leaks between
+// them. It is large (megabytes): allocate it with makeDemo().
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/pictures.h"
+#include "driver/random15.h"
+#include "pixel/glow_sprites.h"
+#include "scenes/finale/finale_scene.h"
+#include "scenes/spheres/sphere_scene.h"
+#include "scenes/title/title_scene.h"
+#include "scenes/tunnel/tunnel_scene.h"
+
+// The frame every scene draws into: room for 320 x 240 pixels, of which the first 200
+// rows of 320 are shown.
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 200;
+constexpr int FrameMemoryWords = 320 * 240;  // 307,200 bytes
+constexpr int ScreenWords = ScreenWidth * ScreenHeight;
+
+struct Demo {
+  Pictures pictures;
+  Random15 random;  // shared by the schedule and the title
+  std::vector<uint32_t> frameMemory = std::vector<uint32_t>(FrameMemoryWords, 0);
+  Lighting lighting;  // the LightBuffer and its tables, shared by the tunnel and the finale
+  TitleScene title;
+  TunnelScene tunnel;
+  SphereScene spheres;
+  FinaleScene finale;
+
+  uint32_t* screenPixels() { return frameMemory.data(); }
+};
+
+std::unique_ptr<Demo> makeDemo();
+
+// The start-up precalculations, in order: the sphere scene's set-up, the warp table,
+// the tunnel tables, the light tables. False when the sphere grid cannot be allocated.
+bool precalculate(Demo& demo);
+
+// Loads the pictures from directory (empty: the working directory), then precalculates.
+// Returns an empty string, or the message that stopped it.
+std::string prepareDemo(Demo& demo, const std::string& directory = "");

@@ -1,0 +1,34 @@
+#include "driver/frame_pass.h"
+
+#include "driver/fill_words.h"
+#include "driver/schedule.h"
+#include "driver/song_clock.h"
+
+void WhiteFlash(uint32_t* screen) { FillWords(screen, ScreenWords, 0x00FFFFFF); }
+
+float frameTime(uint32_t positionWord) {
+  return static_cast<float>(songTimeFromPosition(positionWord));
+}
+
+void runFramePass(Demo& demo, float t) {
+  uint32_t* screen = demo.screenPixels();
+  FillWords(screen, FrameMemoryWords, 0);
+  const ScheduledStep s = scheduleFor(t, demo.random);
+  switch (s.step) {
+    case SceneStep::Title:
+      drawTitle(demo.title, demo.pictures, demo.random, screen, s.first, s.second);
+      break;
+    case SceneStep::WhiteFlash:
+      WhiteFlash(screen);
+      break;
+    case SceneStep::Tunnel:
+      tunnelFrame(demo.tunnel, demo.lighting, demo.pictures, screen, s.first);
+      break;
+    case SceneStep::Spheres:
+      sphereSceneFrame(demo.spheres, screen, s.first);
+      break;
+    case SceneStep::Finale:
+      drawFinale(demo.finale, demo.lighting, demo.pictures, screen, s.first);
+      break;
+  }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// One pass of the frame loop without presentation: clear the whole frame memory, pick
+// the scene step for t, draw it.
+#include "driver/demo.h"
+
+void WhiteFlash(uint32_t* screen);
+
+void runFramePass(Demo& demo, float t);
+
+// The song time of a position word as the frame loop holds it: a 32-bit float.
+float frameTime(uint32_t positionWord);

@@ -1,0 +1,3 @@
+#include "pixel/light_tables.h"
+
+void fillLightTables(LightTables&) {}

@@ -1,0 +1,24 @@
+#pragma once
+// The plain-text progress log. Every line but the first and the last carries the
+// timer's seconds as "[%6.4f] "; each line is flushed at once, so a start-up that dies
+// leaves its trace on disk.
+#include <cstdio>
+
+class DemoLog {
+ public:
+  // Opens (and truncates) fileName for writing; writes "logfile starts.\n" if it opened.
+  explicit DemoLog(const char* fileName);
+  // Writes "every logfile,sadly,ends.\n" and closes the file, if it is open.
+  ~DemoLog();
+  DemoLog(const DemoLog&) = delete;
+  DemoLog& operator=(const DemoLog&) = delete;
+
+  // Appends message verbatim (never as a format) after the time prefix. A null message
+  // or a log whose file did not open writes nothing.
+  void write(const char* message);
+
+  bool isOpen() const { return file != nullptr; }
+
+ private:
+  FILE* file = nullptr;
+};

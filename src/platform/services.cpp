@@ -1,0 +1,5 @@
+#include "platform/services.h"
+
+PrecisionTimer* theTimer = nullptr;
+DemoLog* theLog = nullptr;
+videowin* theVideoWindow = nullptr;
