@@ -1,12 +1,56 @@
 #pragma once
 // The opening scene: a warp-feedback field with fading logo and credit pictures.
+//
+// Use: buildWarpTable(scene) once at start-up, then drawTitle(...) once per frame. The
+// field and the noise carry over from frame to frame; everything else is rebuilt by
+// each frame. Every random15 draw the scene makes is part of the picture, in order:
+// the noise kind (and 512 noise draws), 256 wobble draws, one draw per pixel pair.
+#include <array>
 #include <cstdint>
 
 #include "driver/pictures.h"
 #include "driver/random15.h"
+#include "pixel/packed_color.h"
+
+constexpr int TitleWidth = 320;
+constexpr int TitleHeight = 200;
+constexpr int TitlePixels = TitleWidth * TitleHeight;
+
+// Where each screen pixel samples, from the screen centre, in 1/64 pixel.
+struct WarpEntry {
+  int32_t u;
+  int32_t v;
+};
+using WarpTable = std::array<WarpEntry, TitlePixels>;
+constexpr int32_t WarpLimitU = 10700;  // |u| never exceeds it (extremes -10,656 and 10,594)
+constexpr int32_t WarpLimitV = 7000;   // |v| never exceeds it (extremes -6,932 and 6,861)
+
+// 400 rows of 320 cells: rows 100..299 are the image, the margins above and below stay
+// zero so that samples landing there read black. Addressed linearly, so a column
+// offset past a row's end continues in the neighbouring row.
+constexpr int FeedbackRows = 400;
+constexpr int FeedbackFirstVisibleRow = 100;
+constexpr int FeedbackCells = FeedbackRows * TitleWidth;
+// The cell of the screen centre, from which the warped samples are counted.
+constexpr int FeedbackCentreCell = 200 * TitleWidth + 160;
+using FeedbackField = std::array<PackedColor, FeedbackCells>;
+
+using NoiseTable = std::array<PackedColor, 256>;
+using WobbleTable = std::array<int32_t, 256>;  // displacements in 1/64 pixel
+using BrightnessTable = std::array<uint8_t, 1024>;
+
+// Per palette index, the bytes added to the field's red, green and blue fields.
+struct FadedPalette {
+  std::array<uint8_t, 256> red{}, green{}, blue{};
+};
 
 struct TitleScene {
-  // The scene's persistent state (warp table, feedback field, noise, ...) lives here.
+  WarpTable warp{};
+  FeedbackField field{};
+  NoiseTable noise{};
+  WobbleTable wobble{};
+  BrightnessTable brightness{};
+  FadedPalette faded{};
 };
 
 // Start-up: the warp table.

@@ -1,0 +1,38 @@
+// The title's image rebuilt from itself, in place: each visible cell becomes the
+// PackedColor average of the cell the warp (plus the wobble) points it to, three times
+// itself, and a noise word drawn once per pixel pair. A cell is stored at once, so later
+// pixels of the pass that sample it read the new value.
+#include "scenes/title/title_steps.h"
+
+namespace {
+// The farthest a sample can reach, with the warp limits and the wobble's -240..271.
+constexpr int LowestRowOffset = (-WarpLimitV - 240) >> 6;
+constexpr int HighestRowOffset = (WarpLimitV + 271) >> 6;
+constexpr int LowestColumnOffset = (-WarpLimitU - 240) >> 6;
+constexpr int HighestColumnOffset = (WarpLimitU + 271) >> 6;
+static_assert(FeedbackCentreCell + LowestRowOffset * TitleWidth + LowestColumnOffset >= 0,
+              "samples stay above the field's start");
+static_assert(FeedbackCentreCell + HighestRowOffset * TitleWidth + HighestColumnOffset <
+                  FeedbackCells,
+              "samples stay before the field's end");
+}  // namespace
+
+void feedbackPass(TitleScene& scene, Random15& random) {
+  PackedColor* field = scene.field.data();
+  const PackedColor* centre = field + FeedbackCentreCell;
+  const int32_t* wobble = scene.wobble.data();
+  for (int y = 0; y < TitleHeight; ++y) {
+    const int32_t h = wobble[y & 255];  // horizontal displacement of the whole row
+    const WarpEntry* warp = scene.warp.data() + y * TitleWidth;
+    PackedColor* own = field + (FeedbackFirstVisibleRow + y) * TitleWidth;
+    for (int x = 0; x < TitleWidth; x += 2) {
+      const PackedColor n = scene.noise[random.next() & 255];
+      for (int pair = x; pair < x + 2; ++pair) {
+        const int32_t w = wobble[pair & 255];  // vertical displacement of the column
+        const int32_t dy = (warp[pair].v + w) >> 6;  // toward minus infinity
+        const int32_t dx = (warp[pair].u + h) >> 6;
+        own[pair] = packedAverage(centre[dy * TitleWidth + dx], own[pair], n);
+      }
+    }
+  }
+}

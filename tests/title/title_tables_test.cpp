@@ -1,0 +1,148 @@
+// The tables a title frame rebuilds: picture and fade, brightness, noise, wobble, the
+// faded palette.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "scenes/title/title_steps.h"
+#include "title_fixture.h"
+
+TEST(TitlePicture, IntervalsAndFadesAtTheirBoundaries) {
+  auto pictures = std::make_unique<Pictures>();
+  const Pictures& p = *pictures;
+  struct Case {
+    float t;
+    const Picture* picture;  // null: none
+    float fade;
+  } cases[] = {
+      {-0.5f, nullptr, 0},          {0.0f, &p.zebLumo, 1},
+      {0.75f, &p.zebLumo, 1},       {0.9f, &p.zebLumo, 0.4f},
+      {1.0f, nullptr, 0},           {1.5f, nullptr, 0},
+      {2.0f, &p.qolLumo, 0.25f},    {2.7f, &p.qolLumo, 0.1f},
+      {2.75f, nullptr, 0},          {3.0f, &p.code, 0.25f},
+      {3.5f, &p.code, 0.1f},        {3.75f, nullptr, 0},
+      {4.0f, &p.music, 0.25f},      {4.75f, nullptr, 0},
+      {5.0f, &p.graphics, 0.25f},   {5.75f, nullptr, 0},
+      {6.0f, &p.design, 0.25f},     {6.7f, &p.design, 0.02f},
+      {6.75f, nullptr, 0},          {7.99f, nullptr, 0},
+      {std::numeric_limits<float>::quiet_NaN(), nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const TitlePicture shown = titlePictureAt(p, c.t);
+    EXPECT_EQ(shown.picture, c.picture) << "t = " << c.t;
+    if (!c.picture) {
+      EXPECT_EQ(shown.kind, TitlePictureKind::None) << "t = " << c.t;
+      continue;
+    }
+    EXPECT_NEAR(shown.fade, c.fade, 1e-6) << "t = " << c.t;
+    const bool logo = c.picture == &p.zebLumo || c.picture == &p.qolLumo;
+    EXPECT_EQ(shown.kind, logo ? TitlePictureKind::Logo : TitlePictureKind::Credit);
+    EXPECT_EQ(shown.palette, c.picture == &p.zebLumo   ? &p.zebLumoPalette
+                             : c.picture == &p.qolLumo ? &p.qolLumoPalette
+                                                       : nullptr);
+  }
+}
+
+TEST(BrightnessTable, BlackIdentityAndSaturation) {
+  BrightnessTable table;
+  buildBrightnessTable(table, 0);
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table[i], 0) << i;
+
+  buildBrightnessTable(table, 1);
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table[i], i < 256 ? i : 255) << i;
+
+  // The schedule's b reaches about 9: products far above 255 saturate.
+  buildBrightnessTable(table, 9);
+  EXPECT_EQ(table[28], 252);
+  EXPECT_EQ(table[29], 255);
+  EXPECT_EQ(table[1023], 255);
+
+  // 1.5 * 170 = 255 exactly and 1.5 * 169 = 253.5 truncates.
+  buildBrightnessTable(table, 1.5f);
+  EXPECT_EQ(table[169], 253);
+  EXPECT_EQ(table[170], 255);
+  EXPECT_EQ(table[3], 4);
+}
+
+TEST(NoiseTable, EachKindFillsOneFieldFromTwoDrawsPerEntry) {
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    NoiseTable noise{};
+    Random15 random = generatorWithNextKind(kind);
+    Random15 replay = random;
+    refreshNoise(noise, random);
+    replay.next();
+    for (PackedColor entry : noise) {
+      const uint32_t r1 = replay.next(), r2 = replay.next();
+      ASSERT_EQ(entry, ((r1 >> 12) + (r2 >> 12)) << (10 * kind));
+    }
+    EXPECT_EQ(random.state, replay.state);  // 1 + 512 draws
+  }
+}
+
+TEST(NoiseTable, KindThreeKeepsThePreviousNoise) {
+  NoiseTable noise{};
+  for (int i = 0; i < 256; ++i) noise[i] = packed(0, i % 15, 0);
+  const NoiseTable previous = noise;
+  Random15 random = generatorWithNextKind(3);
+  const Random15 before = random;
+  refreshNoise(noise, random);
+  EXPECT_EQ(noise, previous);
+  EXPECT_EQ(drawsBetween(before, random, 10), 1);
+}
+
+TEST(WobbleTable, OneDrawPerEntryAndBounded) {
+  WobbleTable table;
+  Random15 random;
+  Random15 replay = random;
+  buildWobbleTable(table, random, 0);
+  // At t = 0 entry 0 has every sine at 0: only the random term r / 1024 remains.
+  EXPECT_EQ(table[0], replay.next() / 1024);
+  EXPECT_EQ(drawsBetween(replay, random, 300), 255);
+
+  for (float t : {0.0f, 0.37f, 2.5f, 7.99f, 1e6f}) {
+    buildWobbleTable(table, random, t);
+    for (int32_t w : table) {
+      ASSERT_GE(w, -240) << "t = " << t;
+      ASSERT_LE(w, 271) << "t = " << t;
+    }
+  }
+  // A song time that is not a number makes every sum NaN: the entries are then a
+  // defined 0, never an undefined conversion.
+  buildWobbleTable(table, random, std::numeric_limits<float>::quiet_NaN());
+  for (int32_t w : table) ASSERT_EQ(w, 0);
+}
+
+TEST(FadedPalette, LogosScaleTheirPaletteCreditsShowTheirIndexAsGrey) {
+  auto pictures = std::make_unique<Pictures>();
+  Palette& palette = pictures->zebLumoPalette;
+  palette[3 * 7 + 0] = 255;
+  palette[3 * 7 + 1] = 100;
+  palette[3 * 7 + 2] = 3;
+  FadedPalette faded;
+
+  TitlePicture logo = titlePictureAt(*pictures, 0.875f);  // fade (1 - 0.875) * 4 = 0.5
+  ASSERT_EQ(logo.kind, TitlePictureKind::Logo);
+  ASSERT_EQ(logo.fade, 0.5f);
+  buildFadedPalette(faded, logo);
+  EXPECT_EQ(faded.red[7], 127);  // the palette's first byte goes to screen red
+  EXPECT_EQ(faded.green[7], 50);
+  EXPECT_EQ(faded.blue[7], 1);
+  EXPECT_EQ(faded.red[8], 0);
+
+  logo = titlePictureAt(*pictures, 0.0f);  // fade 1: the palette itself
+  buildFadedPalette(faded, logo);
+  EXPECT_EQ(faded.red[7], 255);
+  EXPECT_EQ(faded.green[7], 100);
+  EXPECT_EQ(faded.blue[7], 3);
+
+  const TitlePicture credit = titlePictureAt(*pictures, 4.0f);  // fade 0.25
+  ASSERT_EQ(credit.kind, TitlePictureKind::Credit);
+  buildFadedPalette(faded, credit);
+  for (int i : {0, 3, 4, 200, 255}) {
+    EXPECT_EQ(faded.red[i], i / 4) << i;
+    EXPECT_EQ(faded.green[i], i / 4) << i;
+    EXPECT_EQ(faded.blue[i], i / 4) << i;
+  }
+}
