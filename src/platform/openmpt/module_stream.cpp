@@ -1,0 +1,106 @@
+#include "platform/openmpt/module_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <libopenmpt/libopenmpt.hpp>
+#include <sstream>
+
+namespace {
+// Samples per row: ticks per row times the tick length of the classic tempo mode,
+// 2.5 / tempo seconds, truncated to whole samples as libopenmpt renders each tick.
+uint32_t rowLengthSamples(int32_t speed, int32_t tempo) {
+  const int64_t ticks = std::max<int32_t>(speed, 1);
+  const int64_t bpm = std::max<int32_t>(tempo, 1);
+  const int64_t tick = int64_t{ModuleStream::SampleRate} * 5 / (2 * bpm);
+  return static_cast<uint32_t>(std::max<int64_t>(ticks * tick, 1));
+}
+
+uint32_t positionWord(uint32_t order, uint32_t row, uint32_t fraction256) {
+  return (order & 0xFFFFu) | (((row * 256u + fraction256) & 0xFFFFu) << 16);
+}
+}  // namespace
+
+ModuleStream::ModuleStream() = default;
+ModuleStream::~ModuleStream() = default;
+
+std::string ModuleStream::load(const std::string& path) {
+  module_.reset();
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+    return "cannot open module \"" + path + "\": not a regular file";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "cannot open module \"" + path + "\": " + std::strerror(errno);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+  if (file.bad()) return "cannot read module \"" + path + "\": read error";
+  return loadFromMemory(bytes, path);
+}
+
+std::string ModuleStream::loadFromMemory(const std::vector<uint8_t>& bytes,
+                                         const std::string& name) {
+  module_.reset();
+  rows_.clear();
+  rendered_ = 0;
+  ended_ = false;
+  if (bytes.empty()) return "cannot load module \"" + name + "\": the file is empty";
+  std::ostringstream quiet;  // libopenmpt's load warnings are not ours to print
+  try {
+    module_ = std::make_unique<openmpt::module>(bytes, quiet);
+  } catch (const std::exception& e) {
+    return "cannot load module \"" + name + "\": " + e.what();
+  }
+  module_->set_repeat_count(0);
+  module_->ctl_set_text("play.at_end", "stop");  // the song ends at its last row, no fade
+  // No dither noise: the same samples however the stream is read, on every platform.
+  module_->ctl_set_integer("dither", 0);
+  return {};
+}
+
+void ModuleStream::noteRow() {
+  const auto order = static_cast<uint16_t>(module_->get_current_order());
+  const auto row = static_cast<uint16_t>(module_->get_current_row());
+  if (!rows_.empty() && rows_.back().order == order && rows_.back().row == row) return;
+  // The new row's first tick was processed just before the sample rendered last.
+  rows_.push_back({rendered_ - 1,
+                   rowLengthSamples(module_->get_current_speed(), module_->get_current_tempo()),
+                   order, row});
+}
+
+size_t ModuleStream::render(int16_t* interleavedStereo, size_t frames) {
+  if (!module_ || ended_) return 0;
+  size_t done = 0;
+  // One sample per read: libopenmpt moves to a new row just before the first sample of
+  // its first tick, so each row's first sample is known exactly. A read costs well
+  // under a tenth of a microsecond more than the mixing itself.
+  while (done < frames) {
+    if (module_->read_interleaved_stereo(SampleRate, 1, interleavedStereo + 2 * done) == 0) {
+      ended_ = true;
+      break;
+    }
+    ++rendered_;
+    ++done;
+    noteRow();
+  }
+  return done;
+}
+
+uint32_t ModuleStream::positionAt(uint64_t sampleIndex) const {
+  if (!module_) return NoPositionWord;
+  if (sampleIndex >= rendered_) {
+    if (ended_) return NoPositionWord;
+    if (rows_.empty()) return positionWord(0, 0, 0);
+    sampleIndex = rendered_ - 1;
+  }
+  auto after = std::upper_bound(rows_.begin(), rows_.end(), sampleIndex,
+                                [](uint64_t s, const RowSpan& r) { return s < r.start; });
+  if (after == rows_.begin()) return positionWord(0, 0, 0);
+  const RowSpan& r = *std::prev(after);
+  const uint64_t into = sampleIndex - r.start;
+  const uint32_t fraction = static_cast<uint32_t>(std::min<uint64_t>(into * 256 / r.length, 255));
+  return positionWord(r.order, r.row, fraction);
+}
