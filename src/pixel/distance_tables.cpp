@@ -1,0 +1,27 @@
+#include <cmath>
+#include <new>
+
+#include "pixel/glow_sprites.h"
+
+// Each half-pixel sample point (a, b), both odd, lands in the table of its phase
+// (bit 1 of a and of b) at row a / 4, column b / 4; the value is the glow profile
+// index for its distance from the screen centre (400, 640).
+void buildDistanceTables(DistanceTables& distance) {
+  try {
+    for (auto& table : distance.tables)
+      table.assign(DistanceTables::Rows * DistanceTables::Columns, 0);
+  } catch (const std::bad_alloc&) {
+    // Without the tables no glow can be drawn; splatGlow then draws nothing.
+    for (auto& table : distance.tables) std::vector<int32_t>().swap(table);
+    return;
+  }
+  for (int a = 1; a < 800; a += 2) {
+    const double dy = a - 400;
+    for (int b = 1; b < 1280; b += 2) {
+      const double dx = b - 640;
+      const int py = (a >> 1) & 1, px = (b >> 1) & 1;
+      distance.tables[py * 2 + px][(a / 4) * DistanceTables::Columns + b / 4] =
+          static_cast<int32_t>(std::floor(0.4406181814 * std::sqrt(dy * dy + dx * dx)));
+    }
+  }
+}
