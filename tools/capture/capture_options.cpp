@@ -1,31 +1,110 @@
 #include "capture_options.h"
 
+#include <cmath>
+#include <cstdlib>
+
 const char* const CaptureUsage =
     "usage: tarn-capture --times FILE --raw OUT\n"
-    "  Run in a directory holding the demo's pictures and module.\n"
+    "       tarn-capture [--video OUT.mp4] [--png-dir DIR] [--wav OUT.wav] [--raw OUT]\n"
+    "                    [--contact-sheet OUT.png] [--song-times OUT] [--fps N] [--scale K]\n"
+    "                    [--start SECONDS] [--duration SECONDS] [--quiet]\n"
+    "  Run in a directory holding the demo's pictures and module (pakuri2.s3m).\n"
+    "\n"
     "  --times FILE  one song time (in orders) per line; each is one pass of the frame loop\n"
-    "  --raw OUT     append each frame's 320x200 pixels to OUT as little-endian 32-bit words\n";
+    "  --raw OUT     with --times: append each frame's 320x200 pixels to OUT as\n"
+    "                little-endian 32-bit words; otherwise: write the captured frames so\n"
+    "\n"
+    "  Without --times the demo is captured as it plays: frame k stands at k / fps seconds\n"
+    "  of the module rendered offline, and the capture ends after the first frame past\n"
+    "  order 20. Any combination of outputs in one run:\n"
+    "  --video OUT          H.264/AAC MP4 through the ffmpeg program\n"
+    "  --png-dir DIR        one PNG per frame, DIR/frame_000123.png (k = frame number)\n"
+    "  --wav OUT            the sound of the frames written, 44,100 Hz 16-bit stereo\n"
+    "  --contact-sheet OUT  a PNG of thumbnails every half order over the whole demo\n"
+    "  --song-times OUT     each written frame's song time, one per line (a --times file)\n"
+    "  --fps N              frames per second (default 60)\n"
+    "  --scale K            video pixels per demo pixel, nearest neighbour (default 4)\n"
+    "  --start S            write frames from S seconds on (earlier frames are still drawn)\n"
+    "  --duration S         write S seconds of frames\n"
+    "  --quiet              no progress report\n";
+
+namespace {
+std::string parseInt(const std::string& option, const std::string& text, int low, int high,
+                     int& into) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < low || value > high)
+    return option + " wants a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", not '" + text + "'";
+  into = int(value);
+  return {};
+}
+
+std::string parseSeconds(const std::string& option, const std::string& text, bool zeroAllowed,
+                         double& into) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 ||
+      (value == 0 && !zeroAllowed))
+    return option + " wants " + (zeroAllowed ? "a number of seconds >= 0" : "a number of seconds > 0") +
+           ", not '" + text + "'";
+  into = value;
+  return {};
+}
+}  // namespace
 
 std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) {
+  bool playOption = false;  // any option of the playing capture
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    std::string text;
     auto value = [&](std::string& into) -> std::string {
       if (i + 1 >= argc) return "option " + arg + " needs a value";
       into = argv[++i];
+      if (into.empty()) return "option " + arg + " needs a non-empty value";
       return {};
     };
     std::string error;
-    if (arg == "--times")
+    if (arg == "--help" || arg == "-h") return "help";
+    if (arg == "--times") {
       error = value(options.timesFile);
-    else if (arg == "--raw")
+    } else if (arg == "--raw") {
       error = value(options.rawFile);
-    else if (arg == "--help" || arg == "-h")
-      return "help";
-    else
-      error = "unknown option '" + arg + "'";
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--fps" || arg == "--scale" || arg == "--start" || arg == "--duration") {
+      playOption = true;
+      error = value(text);
+      if (!error.empty()) return error;
+      if (arg == "--fps") error = parseInt(arg, text, 1, 1000, options.fps);
+      if (arg == "--scale") error = parseInt(arg, text, 1, 16, options.scale);
+      if (arg == "--start") error = parseSeconds(arg, text, true, options.start);
+      if (arg == "--duration") error = parseSeconds(arg, text, false, options.duration);
+    } else {
+      playOption = true;
+      if (arg == "--video")
+        error = value(options.videoFile);
+      else if (arg == "--png-dir")
+        error = value(options.pngDir);
+      else if (arg == "--wav")
+        error = value(options.wavFile);
+      else if (arg == "--contact-sheet")
+        error = value(options.contactSheetFile);
+      else if (arg == "--song-times")
+        error = value(options.songTimesFile);
+      else
+        error = "unknown option '" + arg + "'";
+    }
     if (!error.empty()) return error;
   }
-  if (options.timesFile.empty()) return "nothing to do: give --times FILE";
-  if (options.rawFile.empty()) return "--times needs --raw OUT";
+  if (options.timesMode()) {
+    if (playOption) return "--times takes only --raw OUT (the other options time frames by the module)";
+    if (options.rawFile.empty()) return "--times needs --raw OUT";
+    return {};
+  }
+  if (options.rawFile.empty() && options.videoFile.empty() && options.pngDir.empty() &&
+      options.wavFile.empty() && options.contactSheetFile.empty() && options.songTimesFile.empty())
+    return "nothing to do: give --times FILE --raw OUT, or at least one of --video, --png-dir, "
+           "--wav, --contact-sheet, --raw, --song-times";
   return {};
 }

@@ -11,6 +11,7 @@
 
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
+#include "raw_frame.h"
 
 std::string readSongTimes(const std::string& path, std::vector<float>& times) {
   std::ifstream in(path);
@@ -31,17 +32,6 @@ std::string readSongTimes(const std::string& path, std::vector<float>& times) {
   return {};
 }
 
-namespace {
-// Frames are written little-endian whatever the host is.
-void appendLittleEndian(std::vector<uint8_t>& out, const uint32_t* words, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t w = words[i];
-    const uint8_t bytes[4] = {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
-    out.insert(out.end(), bytes, bytes + 4);
-  }
-}
-}  // namespace
-
 std::string captureTimes(const std::vector<float>& times, const std::string& rawPath) {
   std::unique_ptr<Demo> demo = makeDemo();
   std::string error = prepareDemo(*demo);
@@ -51,13 +41,9 @@ std::string captureTimes(const std::vector<float>& times, const std::string& raw
   if (!out) return "cannot write \"" + rawPath + "\": " + std::strerror(errno);
   const long startSize = std::ftell(out);
 
-  std::vector<uint8_t> frameBytes;
-  frameBytes.reserve(ScreenWords * 4);
   for (float t : times) {
     runFramePass(*demo, t);
-    frameBytes.clear();
-    appendLittleEndian(frameBytes, demo->screenPixels(), ScreenWords);
-    if (std::fwrite(frameBytes.data(), 1, frameBytes.size(), out) != frameBytes.size()) {
+    if (!writeRawFrame(out, demo->screenPixels())) {
       error = "cannot write \"" + rawPath + "\": " + std::strerror(errno);
       break;
     }

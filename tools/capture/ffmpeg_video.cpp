@@ -1,0 +1,137 @@
+#include "ffmpeg_video.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/demo.h"
+
+extern char** environ;
+
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t begin = 0;
+  while (begin <= dirs.size()) {
+    size_t end = dirs.find(':', begin);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > begin ? dirs.substr(begin, end - begin) : ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    begin = end + 1;
+  }
+  return {};
+}
+
+std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
+  const std::string size =
+      std::to_string(ScreenWidth * s.scale) + "x" + std::to_string(ScreenHeight * s.scale);
+  return {s.ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
+          // The frames: raw 0x00RRGGBB words, little-endian, on standard input.
+          "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate",
+          std::to_string(s.fps), "-i", "pipe:0",
+          "-i", "file:" + s.audioWav, "-map", "0:v:0", "-map", "1:a:0",
+          // BT.709 limited range, tagged as such, so players show the colours we computed;
+          // nearest-neighbour chroma keeps the upscaled pixels' edges clean.
+          "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor,format=yuv420p",
+          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+          "-color_range", "tv",
+          "-c:v", "libx264", "-preset", "medium", "-crf", "14",
+          "-c:a", "aac", "-b:a", "192k",
+          "-movflags", "+faststart", "-f", "mp4", "file:" + s.outPath};
+}
+
+FfmpegVideo::~FfmpegVideo() {
+  if (pipe_ >= 0) close(pipe_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+std::string FfmpegVideo::start(const VideoSettings& settings) {
+  scale_ = settings.scale;
+  scaled_.assign(size_t(ScreenWords) * 4 * scale_ * scale_, 0);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+
+  const std::vector<std::string> args = ffmpegArguments(settings);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int spawned =
+      posix_spawn(&pid_, settings.ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (spawned != 0) {
+    pid_ = -1;
+    close(fds[1]);
+    return "cannot start " + settings.ffmpeg + ": " + std::strerror(spawned);
+  }
+  pipe_ = fds[1];
+  return {};
+}
+
+std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
+  const size_t outWidth = size_t(ScreenWidth) * scale_;
+  uint8_t* out = scaled_.data();
+  for (int y = 0; y < ScreenHeight; ++y) {
+    uint8_t* row = out;
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const uint32_t w = pixels[size_t(y) * ScreenWidth + x];
+      const uint8_t bgr0[4] = {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), 0};
+      for (int i = 0; i < scale_; ++i, out += 4) std::memcpy(out, bgr0, 4);
+    }
+    for (int i = 1; i < scale_; ++i, out += outWidth * 4) std::memcpy(out, row, outWidth * 4);
+  }
+  const uint8_t* p = scaled_.data();
+  size_t left = scaled_.size();
+  while (left > 0) {
+    const ssize_t wrote = write(pipe_, p, left);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      const std::string why = std::strerror(errno);
+      const std::string exit = waitForExit();
+      return "ffmpeg stopped taking frames (" + (exit.empty() ? why : exit) + ")";
+    }
+    p += wrote;
+    left -= size_t(wrote);
+  }
+  return {};
+}
+
+std::string FfmpegVideo::finish() {
+  if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
+  return waitForExit();
+}
+
+std::string FfmpegVideo::waitForExit() {
+  if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
+  if (pid_ <= 0) return "ffmpeg is not running";
+  int status = 0;
+  pid_t got;
+  while ((got = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (got < 0) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  if (WIFEXITED(status)) return "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
+  return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+}

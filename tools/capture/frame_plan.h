@@ -1,0 +1,36 @@
+#pragma once
+// The timing of a capture, worked out from the music before any frame is drawn: frame k
+// stands at the instant k / fps, and its song time is the position of the sound at
+// sample round(k * 44,100 / fps). The demo ends after the first frame past order 20.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "song_timeline.h"
+
+// The sample at which frame k stands.
+uint64_t frameSample(uint64_t frame, int fps);
+
+// The seconds of the demo to write out; frames before the start are still drawn.
+struct CaptureSpan {
+  double start = 0;      // seconds
+  double duration = -1;  // seconds; negative: to the end of the demo
+};
+
+struct FramePlan {
+  int fps = 60;
+  std::vector<uint32_t> words;  // position word of every frame of the demo, in order
+  uint64_t firstKept = 0;       // the frames [firstKept, endKept) go to the outputs
+  uint64_t endKept = 0;
+  bool songEndedEarly = false;  // the module ran out before passing order 20
+  // The sound from the instant of frame firstKept to that of frame endKept:
+  // 44,100 Hz, 16-bit stereo, interleaved.
+  std::vector<int16_t> audio;
+
+  uint64_t frameCount() const { return words.size(); }
+  bool kept(uint64_t frame) const { return frame >= firstKept && frame < endKept; }
+};
+
+// Renders the whole demo's stretch of the song and fills plan. Returns an empty string
+// or a message (a span that holds no frame of the demo).
+std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, FramePlan& plan);

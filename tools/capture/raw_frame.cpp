@@ -1,0 +1,17 @@
+#include "raw_frame.h"
+
+#include <vector>
+
+#include "driver/demo.h"
+
+bool writeRawFrame(FILE* out, const uint32_t* pixels) {
+  std::vector<uint8_t> bytes(ScreenWords * 4);
+  for (int i = 0; i < ScreenWords; ++i) {
+    const uint32_t w = pixels[i];
+    bytes[i * 4] = uint8_t(w);
+    bytes[i * 4 + 1] = uint8_t(w >> 8);
+    bytes[i * 4 + 2] = uint8_t(w >> 16);
+    bytes[i * 4 + 3] = uint8_t(w >> 24);
+  }
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The raw frame format of tarn-capture: the 200 shown rows of 320 pixels, each pixel one
+// 32-bit word 0x00RRGGBB written little-endian (top byte included), whatever the host.
+#include <cstdint>
+#include <cstdio>
+
+// Writes one frame of 64,000 words; false on a write error (errno tells why).
+bool writeRawFrame(FILE* out, const uint32_t* pixels);

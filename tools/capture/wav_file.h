@@ -1,0 +1,9 @@
+#pragma once
+// A plain RIFF WAVE file: PCM, 16-bit, stereo, 44,100 Hz.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Writes the header and the interleaved samples; false on a write error or a sound too
+// long for the format's 32-bit sizes.
+bool writeWav(FILE* out, const std::vector<int16_t>& interleavedStereo);
