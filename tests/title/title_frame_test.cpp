@@ -64,8 +64,8 @@ TEST(FeedbackPass, RowWobbleMovesAcrossColumnWobbleMovesDown) {
   visibleCell(*scene, 150, 90) = 0;   // both: 10 left and 10 up
   Random15 random;
   feedbackPass(*scene, random);
-  EXPECT_EQ(visibleCell(*scene, 3, 0), packed(191, 191, 191));   // w from column 3
-  EXPECT_EQ(visibleCell(*scene, 2, 3), packed(191, 191, 191));   // h from row 3
+  EXPECT_EQ(visibleCell(*scene, 3, 0), packed(191, 191, 191));    // w from column 3
+  EXPECT_EQ(visibleCell(*scene, 2, 3), packed(191, 191, 191));    // h from row 3
   EXPECT_EQ(visibleCell(*scene, 259, 1), packed(191, 191, 191));  // columns 256+ reuse 0..63
   EXPECT_EQ(visibleCell(*scene, 3, 3), packed(191, 191, 191));
   EXPECT_EQ(visibleCell(*scene, 4, 0), White);
@@ -75,11 +75,11 @@ TEST(FeedbackPass, ChannelSumOf1024WrapsAndCarriesUp) {
   struct Case {
     PackedColor noise, expected;
   } cases[] = {
-      {3, White},                                     // 1,023: still 255
-      {4, packed(255, 255, 0)},                       // blue wraps, green gets the carry
-      {packed(0, 4, 0), packed(255, 0, 255)},         // green wraps into red
-      {packed(4, 0, 0), packed(0, 255, 255)},         // red's carry leaves the word
-      {packed(0, 0, 8), packed(255, 255, 1)},         // 1,028 wraps to 1
+      {3, White},                              // 1,023: still 255
+      {4, packed(255, 255, 0)},                // blue wraps, green gets the carry
+      {packed(0, 4, 0), packed(255, 0, 255)},  // green wraps into red
+      {packed(4, 0, 0), packed(0, 255, 255)},  // red's carry leaves the word
+      {packed(0, 0, 8), packed(255, 255, 1)},  // 1,028 wraps to 1
   };
   for (const Case& c : cases) {
     auto scene = makeWhiteFieldScene();

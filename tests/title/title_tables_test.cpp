@@ -16,16 +16,26 @@ TEST(TitlePicture, IntervalsAndFadesAtTheirBoundaries) {
     const Picture* picture;  // null: none
     float fade;
   } cases[] = {
-      {-0.5f, nullptr, 0},          {0.0f, &p.zebLumo, 1},
-      {0.75f, &p.zebLumo, 1},       {0.9f, &p.zebLumo, 0.4f},
-      {1.0f, nullptr, 0},           {1.5f, nullptr, 0},
-      {2.0f, &p.qolLumo, 0.25f},    {2.7f, &p.qolLumo, 0.1f},
-      {2.75f, nullptr, 0},          {3.0f, &p.code, 0.25f},
-      {3.5f, &p.code, 0.1f},        {3.75f, nullptr, 0},
-      {4.0f, &p.music, 0.25f},      {4.75f, nullptr, 0},
-      {5.0f, &p.graphics, 0.25f},   {5.75f, nullptr, 0},
-      {6.0f, &p.design, 0.25f},     {6.7f, &p.design, 0.02f},
-      {6.75f, nullptr, 0},          {7.99f, nullptr, 0},
+      {-0.5f, nullptr, 0},
+      {0.0f, &p.zebLumo, 1},
+      {0.75f, &p.zebLumo, 1},
+      {0.9f, &p.zebLumo, 0.4f},
+      {1.0f, nullptr, 0},
+      {1.5f, nullptr, 0},
+      {2.0f, &p.qolLumo, 0.25f},
+      {2.7f, &p.qolLumo, 0.1f},
+      {2.75f, nullptr, 0},
+      {3.0f, &p.code, 0.25f},
+      {3.5f, &p.code, 0.1f},
+      {3.75f, nullptr, 0},
+      {4.0f, &p.music, 0.25f},
+      {4.75f, nullptr, 0},
+      {5.0f, &p.graphics, 0.25f},
+      {5.75f, nullptr, 0},
+      {6.0f, &p.design, 0.25f},
+      {6.7f, &p.design, 0.02f},
+      {6.75f, nullptr, 0},
+      {7.99f, nullptr, 0},
       {std::numeric_limits<float>::quiet_NaN(), nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -100,6 +110,23 @@ TEST(WobbleTable, OneDrawPerEntryAndBounded) {
   // At t = 0 entry 0 has every sine at 0: only the random term r / 1024 remains.
   EXPECT_EQ(table[0], replay.next() / 1024);
   EXPECT_EQ(drawsBetween(replay, random, 300), 255);
+
+  // Against the wobble written with its frequencies as 2 pi / period; the random term
+  // is added as a real number before the truncation.
+  const double Pi = 3.14159265358979323846;
+  for (float t : {0.37f, 5.125f}) {
+    Random15 draws = random;
+    buildWobbleTable(table, random, t);
+    const double time = t;
+    for (int i = 0; i < 256; ++i) {
+      const double waves = 16 * std::sin(i * (2 * Pi / 32) + 1.5 * time) +
+                           64 * std::sin(i * (2 * Pi / 256) - 3.5 * time) +
+                           48 * std::sin(i * (2 * Pi / 128) + 2.9 * time) +
+                           32 * std::sin(i * (2 * Pi / 64) + 1.3 * time);
+      const double r = draws.next();
+      ASSERT_EQ(table[i], static_cast<int32_t>(1.5 * waves + r / 1024)) << "t " << t << " i " << i;
+    }
+  }
 
   for (float t : {0.0f, 0.37f, 2.5f, 7.99f, 1e6f}) {
     buildWobbleTable(table, random, t);

@@ -12,14 +12,15 @@ TEST(WarpTable, KnownEntries) {
     int column, row;
     int32_t u, v;
   } cases[] = {
-      {160, 100, 0, 0},         // centre
-      {161, 100, 44, -46},      // x = 1: -44.65 truncates toward zero
-      {160, 101, 46, 44},       // y = 1
-      {159, 100, -44, 46},      // x = -1
-      {170, 100, 595, -250},    // x = 10
-      {160, 0, 58, -6429},      // y = -100
-      {0, 0, -10018, -6932},    // top-left corner
-      {319, 199, 9959, 6861},   // bottom-right corner
+      {160, 100, 0, 0},        // centre
+      {161, 100, 44, -46},     // x = 1: v = -46.5 truncates toward zero
+      {160, 101, 46, 44},      // y = 1
+      {159, 100, -44, 46},     // x = -1
+      {170, 100, 595, -250},   // x = 10
+      {160, 0, 58, -6429},     // y = -100
+      {0, 0, -10018, -6932},   // top-left corner
+      {319, 199, 9959, 6861},  // bottom-right corner
+      {289, 59, 8425, -2376},  // cos and sin taken in float would give u = 8424
   };
   for (const Case& c : cases) {
     const WarpEntry& e = scene->warp[c.row * TitleWidth + c.column];

@@ -28,7 +28,7 @@ void feedbackPass(TitleScene& scene, Random15& random) {
     for (int x = 0; x < TitleWidth; x += 2) {
       const PackedColor n = scene.noise[random.next() & 255];
       for (int pair = x; pair < x + 2; ++pair) {
-        const int32_t w = wobble[pair & 255];  // vertical displacement of the column
+        const int32_t w = wobble[pair & 255];        // vertical displacement of the column
         const int32_t dy = (warp[pair].v + w) >> 6;  // toward minus infinity
         const int32_t dx = (warp[pair].u + h) >> 6;
         own[pair] = packedAverage(centre[dy * TitleWidth + dx], own[pair], n);

@@ -7,7 +7,7 @@
 
 void refreshNoise(NoiseTable& noise, Random15& random) {
   const int kind = random.next() & 3;
-  if (kind == 3) return;  // keep last frame's noise
+  if (kind == 3) return;        // keep last frame's noise
   const int shift = kind * 10;  // blue, green or red field
   for (PackedColor& entry : noise) {
     const uint32_t r1 = static_cast<uint32_t>(random.next());
