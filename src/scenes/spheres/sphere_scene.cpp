@@ -1,5 +1,24 @@
 #include "scenes/spheres/sphere_scene.h"
 
-// Not built yet: the frame stays as the frame pass cleared it.
-bool initSphereScene(SphereScene&) { return true; }
-void sphereSceneFrame(SphereScene&, uint32_t*, float) {}
+#include <new>
+
+#include "driver/fill_words.h"
+#include "scenes/spheres/adaptive_sampling.h"
+#include "scenes/spheres/post_process.h"
+#include "scenes/spheres/sphere_animation.h"
+
+bool initSphereScene(SphereScene& scene) {
+  for (auto& row : scene.blocks.block)
+    for (BlockStat& b : row) b = {0, 0, 3};
+  for (int i = 0; i < 256; ++i) scene.errorWeight[i] = static_cast<uint8_t>(i * i < 100 ? i * i : 100);
+  scene.grid.words.reset(new (std::nothrow) uint32_t[GridWords]);
+  if (!scene.grid.words) return false;
+  FillWords(scene.grid.words.get(), GridWords, BlackOldSample);
+  return true;
+}
+
+void sphereSceneFrame(SphereScene& scene, uint32_t* screen, float t) {
+  animateSpheres(scene, t);
+  sampleFrame(scene);
+  postProcessFrame(scene, screen);
+}

@@ -1,0 +1,97 @@
+#include "scenes/spheres/adaptive_sampling.h"
+
+#include <cstdlib>
+
+#include "scenes/spheres/sphere_tracer.h"
+#include "scenes/spheres/splat_table.h"
+
+namespace {
+
+constexpr int PrimaryDepth = 4;
+
+// The change between two colours: half the sum of the channel differences.
+int colourChange(uint32_t a, uint32_t b) {
+  int sum = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    sum += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+  return sum / 2;
+}
+
+void addBlockError(BlockStats& stats, int by, int bx, int e) {
+  const auto add = [&](int row, int column, int sum, int count) {
+    if (row < 0 || row >= BlocksDown || column < 0 || column >= BlocksAcross) return;
+    stats.block[row][column].errorSum += sum;
+    stats.block[row][column].errorCount += count;
+  };
+  add(by, bx, 4 * e, 12);
+  add(by - 1, bx, e, 3);
+  add(by + 1, bx, e, 3);
+  add(by, bx - 1, e, 3);
+  add(by, bx + 1, e, 3);
+}
+
+// The screen direction through the cell's left pixel; the top of the screen looks
+// along -up, since the scene's up is the negative y direction.
+void cellRay(const CameraBasis& camera, int x, int y, float W[3]) {
+  const float* B = camera.m;
+  const double u = x * 0.00625 - 0.5;
+  const double v = 0.5 - y * 0.005;
+  for (int i = 0; i < 3; ++i)
+    W[i] = static_cast<float>(B[3 * i + 2] - u * B[3 * i] - 0.75 * v * B[3 * i + 1]);
+  normalize3(W);
+}
+
+}  // namespace
+
+int cellPriority(SphereScene& scene, int x, int y) {
+  const uint8_t error = scene.blocks.block[y / BlockSize][x / BlockSize].blockError;
+  return sampleAge(scene.grid.sample(x, y)) + scene.errorWeight[error];
+}
+
+CellPick pickCell(SphereScene& scene) {
+  CellPick best{};
+  int bestPriority = -1;
+  for (int candidate = 0; candidate < 4; ++candidate) {
+    const int x = scene.random.next(154) + 3;
+    const int y = scene.random.next(190) + 5;
+    const int priority = cellPriority(scene, x, y);
+    if (priority > bestPriority) {
+      best = {x, y};
+      bestPriority = priority;
+    }
+  }
+  return best;
+}
+
+uint8_t sampleByte(double scaled) {
+  if (!(scaled >= 0)) scaled = 0;  // only an infinite glow times a scale of 0 gives NaN
+  if (scaled >= 2.0) scaled = 2.0;
+  return static_cast<uint8_t>(scaled * 127);
+}
+
+void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
+  uint32_t& cell = scene.grid.sample(x, y);
+  const int e = colourChange(colour, cell);
+  cell = withAge(colour, 0);
+  addBlockError(scene.blocks, y / BlockSize, x / BlockSize, e);
+  for (const SplatEntry& splat : Splats) {
+    const int age = splat.weight / 2;
+    uint32_t& neighbour = scene.grid.sample(x + splat.dx, y + splat.dy);
+    if (sampleAge(neighbour) > age) neighbour = withAge(colour, age);
+  }
+}
+
+void sampleFrame(SphereScene& scene) {
+  prepareSpheres(scene.world);
+  const double scale = scene.colorScale;
+  for (int n = 0; n < SamplesPerFrame; ++n) {
+    const CellPick cell = pickCell(scene);
+    float W[3];
+    cellRay(scene.camera, cell.x, cell.y, W);
+    const RayColor T = tracePrimary(scene.world, scene.world.eyePos, W, PrimaryDepth);
+    const uint32_t colour = uint32_t(sampleByte(scale * T.rgb[0])) << 16 |
+                            uint32_t(sampleByte(scale * T.rgb[1])) << 8 |
+                            sampleByte(scale * T.rgb[2]);
+    storeSample(scene, cell.x, cell.y, colour);
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The 13 spheres of the scene, the eye and the light, and the per-frame caches the
+// tracer's fast paths read.
+//
+// Use: set eyePos and lightPos, call prepareSpheres(world), then trace (sphere_tracer.h).
+// Tracing after moving the eye or the light without preparing again gives wrong hits
+// and shadows. Up is the negative y direction; the floor is a sphere of radius 10,000
+// whose top touches y = 0 at the origin.
+#include <array>
+#include <cstdint>
+
+struct Sphere {
+  // Fixed for the whole run.
+  float center[3];
+  float radius;
+  float diffuse[3];     // times lightColor and the diffuse factor
+  float emission[3];    // added at every hit, lit or not
+  float reflection[3];  // per channel, on the colour seen along the reflected ray
+  uint8_t castsShadow;
+  uint8_t reflective;
+  // Cached by prepareSpheres for the current eye and light.
+  float radiusSq;
+  float invRadius;
+  float eyeTangentSq;    // |eyePos - center|^2 - radiusSq
+  float eyeTangent;      // its square root; NaN when the eye is inside
+  float eyeSurfaceDist;  // |eyePos - center| - radius
+  float eyeOffset[3];    // eyePos - center
+  float lightTangentSq;
+  float lightTangent;  // NaN when the light is inside
+  float lightSurfaceDist;
+  float lightOffset[3];  // lightPos - center
+};
+
+constexpr int SphereCount = 13;
+using SphereTable = std::array<Sphere, SphereCount>;
+
+// Colours are (red, green, blue) and unbounded while tracing.
+constexpr float LightColor[3] = {210, 230, 130};
+constexpr float BackgroundColor[3] = {0, 0, 0};
+
+// The fixed static part of the table, with the caches zero.
+SphereTable makeSphereTable();
+
+// What the tracer reads: the table with its caches, the eye and the light.
+struct SphereWorld {
+  SphereTable table = makeSphereTable();
+  float eyePos[3] = {};
+  float lightPos[3] = {};
+};
+
+// Rewrites the cached fields of every sphere from the world's eyePos and lightPos.
+void prepareSpheres(SphereWorld& world);

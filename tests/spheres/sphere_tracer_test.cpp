@@ -1,0 +1,164 @@
+// The tracer against geometry worked out by hand: hits, tie rules, shadows and glow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scenes/spheres/sphere_table.h"
+#include "scenes/spheres/sphere_tracer.h"
+
+namespace {
+
+SphereWorld worldAt(float ex, float ey, float ez, float lx, float ly, float lz) {
+  SphereWorld world;
+  world.eyePos[0] = ex, world.eyePos[1] = ey, world.eyePos[2] = ez;
+  world.lightPos[0] = lx, world.lightPos[1] = ly, world.lightPos[2] = lz;
+  prepareSpheres(world);
+  return world;
+}
+
+// The glow a ray gets from n samples at 10n, ..., 10 with nothing under it.
+void expectedGlow(const SphereWorld& w, const float O[3], const float W[3], int n,
+                  double colour[3]) {
+  for (int k = n; k >= 1; --k) {
+    double d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double d = w.lightPos[i] - (O[i] + 10.0 * k * W[i]);
+      d2 += d * d;
+    }
+    if (d2 >= 250000) continue;
+    for (int c = 0; c < 3; ++c) colour[c] = 0.2 / d2 * LightColor[c] + 0.97 * colour[c];
+  }
+}
+
+TEST(SphereTable, CachesFollowTheEyeAndLight) {
+  SphereWorld w = worldAt(0, -17, 0, 0, -1, 0);
+  const Sphere& ball = w.table[1];  // radius 7 at the origin
+  EXPECT_EQ(ball.radiusSq, 49.0f);
+  EXPECT_EQ(ball.invRadius, static_cast<float>(1.0 / 7));
+  EXPECT_EQ(ball.eyeOffset[1], -17.0f);
+  EXPECT_EQ(ball.eyeTangentSq, 240.0f);
+  EXPECT_EQ(ball.eyeTangent, static_cast<float>(std::sqrt(240.0)));
+  EXPECT_EQ(ball.eyeSurfaceDist, 10.0f);
+  EXPECT_EQ(ball.lightTangentSq, -48.0f);
+  EXPECT_TRUE(std::isnan(ball.lightTangent));  // the light is inside
+  EXPECT_EQ(ball.lightSurfaceDist, -6.0f);
+  EXPECT_EQ(w.table[0].castsShadow + w.table[0].reflective, 0);  // the floor
+}
+
+TEST(SphereTracer, SkyRayGetsOnlyTheGlowOfTenSamples) {
+  // Straight up from above everything: nothing is hit.
+  const float up[3] = {0, -1, 0};
+  SphereWorld near = worldAt(0, -60, 0, 0, -20, 0);
+  double glow[3] = {0, 0, 0};
+  expectedGlow(near, near.eyePos, up, 10, glow);
+  for (const RayColor& c : {tracePrimary(near, near.eyePos, up, 4), traceRay(near, near.eyePos, up, 4)})
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(c.rgb[ch], static_cast<float>(glow[ch])) << ch;
+  EXPECT_GT(glow[0], 0);
+
+  SphereWorld far = worldAt(0, -60, 0, 0, 1000, 0);  // every sample 500 or more away
+  const RayColor dark = tracePrimary(far, far.eyePos, up, 4);
+  for (float c : dark.rgb) EXPECT_EQ(c, 0.0f);
+}
+
+TEST(SphereTracer, GlowSamplesOnlyInFrontOfTheHit) {
+  const float O[3] = {0, -60, 0}, W[3] = {0, -1, 0}, light[3] = {0, -75, 0};
+  const double base[3] = {1, 2, 3};
+  struct Case {
+    double nearest;
+    int samples;
+  };
+  for (const Case& c : {Case{9.9, 0}, Case{10, 1}, Case{19.99, 1}, Case{35, 3}, Case{250, 10}}) {
+    double colour[3] = {base[0], base[1], base[2]};
+    addGlow(light, O, W, c.nearest, colour);
+    double expected[3] = {base[0], base[1], base[2]};
+    for (int k = c.samples; k >= 1; --k) {
+      const double d = 75.0 - (60.0 + 10.0 * k);
+      for (int ch = 0; ch < 3; ++ch)
+        expected[ch] = 0.2 / (d * d) * LightColor[ch] + 0.97 * expected[ch];
+    }
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(colour[ch], expected[ch]) << c.nearest;
+  }
+}
+
+TEST(SphereTracer, HitAtTenGetsOneGlowSample) {
+  // From (0, -17, 0) straight down, the ball at the origin (no diffuse colour, no
+  // emission) is hit at exactly 10. Without reflection its colour is black, and the one
+  // glow sample lies on the hit point itself, 11 from the light.
+  const float down[3] = {0, 1, 0};
+  SphereWorld w = worldAt(0, -17, 0, 0, -18, 0);
+  SphereWorld dark = w;
+  dark.lightPos[1] = -1000;  // every sample 500 or more from the light: no glow
+  prepareSpheres(dark);
+  const RayColor lit = tracePrimary(w, w.eyePos, down, 0);  // depth 0: no reflection
+  const RayColor unlit = tracePrimary(dark, dark.eyePos, down, 0);
+  for (int ch = 0; ch < 3; ++ch) {
+    const double shaded = double(w.table[1].emission[ch]);
+    EXPECT_EQ(unlit.rgb[ch], static_cast<float>(shaded));
+    EXPECT_EQ(lit.rgb[ch], static_cast<float>(0.2 / 121 * LightColor[ch] + 0.97 * shaded));
+  }
+}
+
+TEST(SphereTracer, SphereContainingTheEyeIsInvisibleToPrimaryRays) {
+  // From inside the ball at the origin, looking down: the floor at distance 1, in the
+  // ball's shadow, so only its emission.
+  SphereWorld w = worldAt(0, -1, 0, 0, -20, 0);
+  const float down[3] = {0, 1, 0};
+  const RayColor c = tracePrimary(w, w.eyePos, down, 4);
+  EXPECT_EQ(c.rgb[0], 0.26f);
+  EXPECT_EQ(c.rgb[1], 0.03f);
+  EXPECT_EQ(c.rgb[2], 0.03f);
+}
+
+TEST(SphereTracer, ExactTiesGoToTheLaterSphereFromTheEyeOnly) {
+  SphereWorld w;
+  w.table[2] = w.table[1];  // a twin of the ball at the origin, told apart by emission
+  w.table[2].emission[0] = 5;
+  w.table[1].reflective = w.table[2].reflective = 0;
+  w.eyePos[0] = 1, w.eyePos[1] = -30, w.eyePos[2] = 0;  // off the centre line
+  w.lightPos[1] = 1000;  // below the floor: unlit, no glow
+  prepareSpheres(w);
+  const float down[3] = {0, 1, 0};
+  EXPECT_EQ(tracePrimary(w, w.eyePos, down, 4).rgb[0], 5.0f);
+  EXPECT_EQ(traceRay(w, w.eyePos, down, 4).rgb[0], 0.0f);
+}
+
+TEST(SphereTracer, ReflectionsStopAfterFourBounces) {
+  // Between the floor-standing ball and the top ball, looking straight down on the
+  // lower ball's top: the ray bounces between the two mirror balls along the axis.
+  // With a red-only emission on the top ball, each bounce off the lower ball (red
+  // reflection 1) adds it once more, so the count of bounces shows in red.
+  SphereWorld w;
+  for (Sphere& s : w.table) s.emission[0] = s.emission[1] = s.emission[2] = 0;
+  w.table[2].emission[0] = 1;
+  w.eyePos[1] = -20;
+  w.lightPos[1] = 1000;
+  prepareSpheres(w);
+  const float down[3] = {0, 1, 0};
+  // depth 4: lower ball (R), top ball (+1), lower, top (+1), lower -> sees black.
+  EXPECT_EQ(tracePrimary(w, w.eyePos, down, 4).rgb[0], 2.0f);
+  EXPECT_EQ(tracePrimary(w, w.eyePos, down, 1).rgb[0], 1.0f);
+  EXPECT_EQ(tracePrimary(w, w.eyePos, down, 0).rgb[0], 0.0f);
+}
+
+TEST(SphereTracer, ShadowTest) {
+  struct Case {
+    float light[3], point[3];
+    bool lit;
+  };
+  const Case cases[] = {
+      {{0, -20, 0}, {30, -20, 0}, true},   // between the rings: nothing in the way
+      {{0, -20, 0}, {0, -50, 0}, false},   // the top ball lies between
+      {{0, -20, 0}, {0, -30, 0}, true},    // nearer the light than the top ball's surface
+      {{0, -20, 0}, {0, -60, 0}, false},   // beyond the top ball
+      {{0, -1, 0}, {0, -17, 0}, true},     // the ball holding the light casts no shadow
+      {{0, -60, 0}, {0, -20, 0}, false},   // the top ball from the other side
+      {{0, -20, 0}, {0, 1, 100}, true},    // under the floor, which casts no shadow
+  };
+  for (const Case& c : cases) {
+    SphereWorld w = worldAt(0, -10, 30, c.light[0], c.light[1], c.light[2]);
+    const float V[3] = {c.light[0] - c.point[0], c.light[1] - c.point[1], c.light[2] - c.point[2]};
+    EXPECT_EQ(isLit(w, V), c.lit) << c.point[0] << "," << c.point[1] << "," << c.point[2];
+  }
+}
+
+}  // namespace
