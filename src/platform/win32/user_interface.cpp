@@ -1,0 +1,34 @@
+// Message boxes, the cursor and the message pump of the Windows port.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/video.h"
+#include "platform/win32/ddraw_window.h"
+
+namespace {
+// The last message taken; zero (no message) until the pump takes one.
+MSG lastMessage;
+}  // namespace
+
+videowin* createVideoWindow() { return new DirectDrawWindow(); }
+
+int askYesNo(const char* text, const char* caption) {
+  return MessageBoxA(nullptr, text, caption, MB_YESNO) == IDYES ? 1 : 0;
+}
+
+void showMessageBox(const char* text, const char* caption) {
+  MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+void hideCursor() { ShowCursor(FALSE); }
+
+// Takes every pending message. GetMessageA's result is not looked at, so the quit
+// message is taken and dispatched like any other and then shows in lastMessage.
+bool drainMessages() {
+  while (PeekMessageA(&lastMessage, nullptr, 0, 0, PM_NOREMOVE)) {
+    GetMessageA(&lastMessage, nullptr, 0, 0);
+    TranslateMessage(&lastMessage);
+    DispatchMessageA(&lastMessage);
+  }
+  return lastMessage.message == WM_QUIT;
+}
