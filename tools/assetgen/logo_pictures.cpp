@@ -1,0 +1,150 @@
+// The two title logos. The title scene shows palette byte p0 as red and p2 as blue, so
+// their palettes are built with titleColor; viewers show these two with red and blue
+// exchanged. Index 0 is black everywhere, so the title's feedback shows around the art.
+#include "distance_field.h"
+#include "fixed_math.h"
+#include "palette_ramp.h"
+#include "pictures.h"
+
+namespace assetgen {
+namespace {
+
+// A picture drawn as values in two ramps of one palette, so that a reflection can
+// darken any part of it within its own ramp.
+struct RampValue {
+  int ramp = 0;  // 0: none (black), 1: first ramp, 2: second ramp
+  double value = 0.0;
+};
+
+struct Ramps {
+  int firstLow, firstHigh, secondLow, secondHigh;
+  uint8_t index(const RampValue& v) const {
+    if (v.ramp == 1 && v.value > 0.0) return uint8_t(rampIndex(firstLow, firstHigh, v.value));
+    if (v.ramp == 2) return uint8_t(rampIndex(secondLow, secondHigh, v.value));
+    return 0;
+  }
+};
+
+double glow(double distance, double falloff) { return 1.0 / (1.0 + (distance / falloff) * (distance / falloff)); }
+
+// A four-pointed sparkle of the given radius, brightest at its centre.
+double sparkle(double dx, double dy, double radius) {
+  const double ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  const double along = (ax < ay ? ax : ay);
+  const double reach = (ax > ay ? ax : ay);
+  if (reach > radius || along > 1.2) return 0.0;
+  return (1.0 - reach / radius) * (1.0 - along / 1.2);
+}
+
+}  // namespace
+
+IndexedPicture makeGroupLogo() {
+  IndexedPicture picture;
+  const Ramps ramps{1, 63, 64, 255};
+  fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, titleColor);
+  fillRamp(picture.palette, 1, 63, {{0, 8, 0, 24}, {0.5, 120, 30, 150}, {1, 235, 80, 205}}, titleColor);
+  fillRamp(picture.palette, 64, 255,
+           {{0, 6, 10, 30}, {0.35, 20, 90, 160}, {0.7, 90, 200, 235}, {0.9, 200, 245, 255}, {1, 255, 255, 255}},
+           titleColor);
+
+  const double weight = 0.7, scale = 6.8, radius = weight * scale;
+  const double baseline = 112;
+  DistanceField name(kPictureWidth, kPictureHeight);
+  name.add(layoutTextCentred("zebrine", 160, baseline, scale, weight), radius + 30);
+  DistanceField subtitle(kPictureWidth, kPictureHeight);
+  subtitle.add(layoutTextCentred("presents", 160, 158, 2.6, 0.45), 3);
+
+  Rng rng(0x2EB12E);
+  struct Star { double x, y, r, level; };
+  std::vector<Star> stars;
+  for (int i = 0; i < 60; ++i)
+    stars.push_back({rng.unit() * 320, rng.unit() * 200, 2 + rng.unit() * 5, 0.3 + 0.7 * rng.unit()});
+
+  const double streakY = baseline - 2.0 * scale;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const DistanceSample& s = name.at(x, y);
+      RampValue v;
+      if (s.distance < radius + 0.5) {
+        v = {2, clamp01(tubeLighting(s, radius + 0.5) / 1.15) * (0.35 + 0.65 * name.coverage(x, y, radius))};
+      } else {
+        double halo = 0.75 * glow(s.distance - radius, 7.0);
+        const double dy = double(y) - streakY, dx = (double(x) - 160.0) / 160.0;
+        halo += 0.35 * glow(dy, 1.6) * clamp01(1.0 - dx * dx);
+        for (const Star& star : stars) halo += star.level * sparkle(double(x) - star.x, double(y) - star.y, star.r);
+        const double sub = subtitle.coverage(x, y, 0.45 * 2.6);
+        if (sub > 0.0) v = {2, 0.45 + 0.4 * sub};
+        else if (halo > 0.04) v = {1, halo};
+      }
+      picture.at(x, y) = ramps.index(v);
+    }
+  }
+  return picture;
+}
+
+IndexedPicture makeTitleLogo() {
+  IndexedPicture picture;
+  const Ramps ramps{1, 95, 96, 255};
+  fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, titleColor);
+  fillRamp(picture.palette, 1, 95, {{0, 0, 2, 8}, {0.3, 12, 24, 60}, {0.7, 50, 90, 150}, {1, 170, 200, 240}},
+           titleColor);
+  fillRamp(picture.palette, 96, 255,
+           {{0, 20, 8, 0}, {0.3, 150, 60, 10}, {0.65, 240, 150, 40}, {0.85, 255, 225, 130}, {1, 255, 255, 240}},
+           titleColor);
+
+  const int waterline = 124;
+  const double weight = 0.75, scale = 11.0, radius = weight * scale;
+  const double baseline = double(waterline) - radius - 6.0;
+  DistanceField name(kPictureWidth, kPictureHeight);
+  name.add(layoutTextCentred("tarn", 160, baseline, scale, weight), radius + 26);
+  DistanceField subtitle(kPictureWidth, kPictureHeight);
+  subtitle.add(layoutTextCentred("a zebrine production", 160, 190, 2.4, 0.45), 3);
+
+  // Two mountain ridges as sums of sines: a pale far range and a dark near one.
+  auto ridge = [](double x, double base, double a, double phase) {
+    const double t = x / 320.0;
+    return base - a * (0.55 * sineTurns(t * 1.3 + phase) + 0.3 * sineTurns(t * 3.1 + phase * 2.0) +
+                       0.15 * sineTurns(t * 7.7 + phase * 3.0));
+  };
+  std::vector<RampValue> above(size_t(kPictureWidth) * size_t(waterline));
+  for (int y = 0; y < waterline; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const double fx = double(x);
+      const double far = ridge(fx, 78, 30, 0.13), nearRidge = ridge(fx, 104, 22, 0.61);
+      RampValue v{1, 0.02 + 0.2 * double(y) / double(waterline)};  // night sky, lighter at the horizon
+      if (double(y) > far) {
+        const double depth = double(y) - far;
+        v = {1, depth < 8.0 ? 0.85 - depth * 0.05 : 0.42 - depth * 0.003};  // snow on the far peaks
+      }
+      if (double(y) > nearRidge) v = {1, 0.05};
+      const DistanceSample& s = name.at(x, y);
+      if (s.distance < radius + 0.5) {
+        v = {2, clamp01(tubeLighting(s, radius + 0.5) / 1.15) * (0.35 + 0.65 * name.coverage(x, y, radius))};
+      } else if (s.distance - radius < 26.0) {
+        const double halo = 0.7 * glow(s.distance - radius, 6.0);
+        if (halo > v.value && v.ramp == 1) v.value = halo;
+      }
+      above[size_t(y) * kPictureWidth + size_t(x)] = v;
+      picture.at(x, y) = ramps.index(v);
+    }
+  }
+  // The lake mirrors everything above it, darker with depth, broken by ripples.
+  for (int y = waterline; y < kPictureHeight; ++y) {
+    const double depth = double(y - waterline);
+    const double shift = 2.5 * sineTurns(depth * depth * 0.004 + depth * 0.09) * (0.3 + depth / 76.0);
+    for (int x = 0; x < kPictureWidth; ++x) {
+      long sx = long(x) + roundToLong(shift);
+      sx = sx < 0 ? 0 : (sx >= kPictureWidth ? kPictureWidth - 1 : sx);
+      long sy = long(waterline) - 1 - long(depth);
+      if (sy < 0) sy = 0;
+      RampValue v = above[size_t(sy) * kPictureWidth + size_t(sx)];
+      v.value *= 0.55 - 0.3 * depth / 76.0;
+      const double sub = subtitle.coverage(x, y, 0.45 * 2.4);
+      if (sub > 0.0) v = {2, 0.4 + 0.45 * sub};
+      picture.at(x, y) = ramps.index(v);
+    }
+  }
+  return picture;
+}
+
+}  // namespace assetgen
