@@ -1,6 +1,6 @@
 // The title's image rebuilt from itself, in place: each visible cell becomes the
 // PackedColor average of the cell the warp (plus the wobble) points it to, three times
-// itself, and a noise word drawn once per pixel pair. A cell is stored at once, so later
+// itself, and a noise word drawn once per pixel column. A cell is stored at once, so later
 // pixels of the pass that sample it read the new value.
 #include "scenes/title/title_steps.h"
 
@@ -25,13 +25,13 @@ void feedbackPass(TitleScene& scene, Random15& random) {
     const int32_t h = wobble[y & 255];  // horizontal displacement of the whole row
     const WarpEntry* warp = scene.warp.data() + y * TitleWidth;
     PackedColor* own = field + (FeedbackFirstVisibleRow + y) * TitleWidth;
-    for (int x = 0; x < TitleWidth; x += 2) {
+    for (int x = 0; x < TitleWidth; x += 2) {  // one noise draw per pixel pair
       const PackedColor n = scene.noise[random.next() & 255];
-      for (int pair = x; pair < x + 2; ++pair) {
-        const int32_t w = wobble[pair & 255];        // vertical displacement of the column
-        const int32_t dy = (warp[pair].v + w) >> 6;  // toward minus infinity
-        const int32_t dx = (warp[pair].u + h) >> 6;
-        own[pair] = packedAverage(centre[dy * TitleWidth + dx], own[pair], n);
+      for (int column = x; column < x + 2; ++column) {
+        const int32_t w = wobble[column & 255];        // vertical displacement of the column
+        const int32_t dy = (warp[column].v + w) >> 6;  // toward minus infinity
+        const int32_t dx = (warp[column].u + h) >> 6;
+        own[column] = packedAverage(centre[dy * TitleWidth + dx], own[column], n);
       }
     }
   }
