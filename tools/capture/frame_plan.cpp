@@ -67,11 +67,18 @@ std::string seconds(double s) {
 constexpr double LongestDemoSeconds = 3600;
 }  // namespace
 
-std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, FramePlan& plan) {
+std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, bool wholeDemo,
+                       FramePlan& plan) {
   plan = FramePlan{};
   plan.fps = fps;
+  plan.firstKept = firstFrameAtOrAfter(span.start, fps);
+  plan.endKept = span.duration < 0 ? ~uint64_t(0) : firstFrameAtOrAfter(span.start + span.duration, fps);
+  if (plan.firstKept >= plan.endKept)
+    return "--duration " + seconds(span.duration) + " holds no frame at " + std::to_string(fps) +
+           " fps";
+
   RenderedSong rendered(song);
-  for (uint64_t k = 0;; ++k) {
+  for (uint64_t k = 0; wholeDemo || k < plan.endKept; ++k) {
     const uint64_t sample = frameSample(k, fps);
     if (!rendered.reach(sample)) {
       plan.songEndedEarly = true;
@@ -85,17 +92,10 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, Fra
   }
   const uint64_t count = plan.frameCount();
   if (count == 0) return "the module holds no sound";
-
-  const double demoSeconds = static_cast<double>(count) / fps;
-  plan.firstKept = firstFrameAtOrAfter(span.start, fps);
-  plan.endKept = span.duration < 0 ? count
-                                   : std::min(count, firstFrameAtOrAfter(span.start + span.duration, fps));
   if (plan.firstKept >= count)
     return "--start " + seconds(span.start) + " is past the end of the demo (" +
-           seconds(demoSeconds) + ")";
-  if (plan.firstKept >= plan.endKept)
-    return "--duration " + seconds(span.duration) + " holds no frame at " + std::to_string(fps) +
-           " fps";
+           seconds(static_cast<double>(count) / fps) + ")";
+  plan.endKept = std::min(plan.endKept, count);
   plan.audio = rendered.slice(frameSample(plan.firstKept, fps), frameSample(plan.endKept, fps));
   return {};
 }

@@ -19,7 +19,7 @@ struct CaptureSpan {
 
 struct FramePlan {
   int fps = 60;
-  std::vector<uint32_t> words;  // position word of every frame of the demo, in order
+  std::vector<uint32_t> words;  // position word of every frame planned, from frame 0
   uint64_t firstKept = 0;       // the frames [firstKept, endKept) go to the outputs
   uint64_t endKept = 0;
   bool songEndedEarly = false;  // the module ran out before passing order 20
@@ -31,6 +31,8 @@ struct FramePlan {
   bool kept(uint64_t frame) const { return frame >= firstKept && frame < endKept; }
 };
 
-// Renders the whole demo's stretch of the song and fills plan. Returns an empty string
-// or a message (a span that holds no frame of the demo).
-std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, FramePlan& plan);
+// Renders the song as far as the frames need and fills plan: to the end of the span, or
+// to the end of the demo when wholeDemo is set. Returns an empty string or a message (a
+// span that holds no frame of the demo).
+std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, bool wholeDemo,
+                       FramePlan& plan);

@@ -133,7 +133,8 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
   if (!error.empty()) return error;
 
   FramePlan plan;
-  error = planFrames(song, options.fps, CaptureSpan{options.start, options.duration}, plan);
+  error = planFrames(song, options.fps, CaptureSpan{options.start, options.duration},
+                     !options.contactSheetFile.empty(), plan);
   if (error.empty()) error = writeSound(plan, out);
   if (!error.empty()) return error;
 

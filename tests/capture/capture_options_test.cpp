@@ -1,0 +1,75 @@
+// The command line: defaults, the two modes, and a message naming each bad argument.
+#include "capture_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+std::string parse(std::vector<std::string> args, CaptureOptions& options) {
+  args.insert(args.begin(), "tarn-capture");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return parseCaptureOptions(int(argv.size()), argv.data(), options);
+}
+}  // namespace
+
+TEST(CaptureOptions, PlayingCaptureTakesEveryOutputAndSetting) {
+  CaptureOptions o;
+  ASSERT_EQ(parse({"--video", "v.mp4", "--png-dir", "frames", "--wav", "a.wav", "--raw", "f.raw",
+                   "--contact-sheet", "s.png", "--song-times", "t.txt", "--fps", "30", "--scale", "2",
+                   "--start", "1.5", "--duration", "2", "--quiet"},
+                  o),
+            "");
+  EXPECT_FALSE(o.timesMode());
+  EXPECT_EQ(o.videoFile, "v.mp4");
+  EXPECT_EQ(o.pngDir, "frames");
+  EXPECT_EQ(o.wavFile, "a.wav");
+  EXPECT_EQ(o.rawFile, "f.raw");
+  EXPECT_EQ(o.contactSheetFile, "s.png");
+  EXPECT_EQ(o.songTimesFile, "t.txt");
+  EXPECT_EQ(o.fps, 30);
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.start, 1.5);
+  EXPECT_EQ(o.duration, 2);
+  EXPECT_TRUE(o.quiet);
+
+  CaptureOptions defaults;
+  ASSERT_EQ(parse({"--video", "v.mp4"}, defaults), "");
+  EXPECT_EQ(defaults.fps, 60);
+  EXPECT_EQ(defaults.scale, 4);
+  EXPECT_EQ(defaults.start, 0);
+  EXPECT_LT(defaults.duration, 0) << "to the end of the demo";
+}
+
+TEST(CaptureOptions, TimesModeNeedsRawOnly) {
+  CaptureOptions o;
+  ASSERT_EQ(parse({"--times", "t.txt", "--raw", "f.raw"}, o), "");
+  EXPECT_TRUE(o.timesMode());
+}
+
+TEST(CaptureOptions, BadArgumentsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "nothing to do: give --times FILE --raw OUT, or at least one of --video, --png-dir, --wav, "
+           "--contact-sheet, --raw, --song-times"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--video"}, "option --video needs a value"},
+      {{"--wav", ""}, "option --wav needs a non-empty value"},
+      {{"--video", "v.mp4", "--fps", "0"}, "--fps wants a whole number from 1 to 1000, not '0'"},
+      {{"--video", "v.mp4", "--fps", "29.97"}, "--fps wants a whole number from 1 to 1000, not '29.97'"},
+      {{"--video", "v.mp4", "--scale", "17"}, "--scale wants a whole number from 1 to 16, not '17'"},
+      {{"--wav", "a.wav", "--start", "-1"}, "--start wants a number of seconds >= 0, not '-1'"},
+      {{"--wav", "a.wav", "--duration", "0"}, "--duration wants a number of seconds > 0, not '0'"},
+      {{"--wav", "a.wav", "--duration", "nan"}, "--duration wants a number of seconds > 0, not 'nan'"},
+      {{"--times", "t.txt"}, "--times needs --raw OUT"},
+      {{"--times", "t.txt", "--raw", "f.raw", "--video", "v.mp4"},
+       "--times takes only --raw OUT (the other options time frames by the module)"},
+  };
+  for (const Case& c : cases) {
+    CaptureOptions o;
+    EXPECT_EQ(parse(c.args, o), c.message) << testing::PrintToString(c.args);
+  }
+}

@@ -1,0 +1,95 @@
+// The capture's timing: which sample each frame stands at, where the demo ends, and the
+// stretch of sound that goes with the frames of a span.
+#include "frame_plan.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/frame_pass.h"
+#include "fake_song.h"
+
+TEST(FrameSample, IsTheRoundedInstantOfTheFrame) {
+  struct Case {
+    uint64_t frame;
+    int fps;
+    uint64_t sample;
+  } cases[] = {
+      {0, 60, 0},       {1, 60, 735},          {9000, 60, 6615000},
+      {1, 7, 6300},     {2, 7, 12600},         {1, 9, 4900},
+      {1, 88200, 1},    // exactly half a sample: rounds up
+      {3, 1000, 132},   // 132.3
+      {7, 1000, 309},   // 308.7
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(frameSample(c.frame, c.fps), c.sample) << c.frame << " at " << c.fps << " fps";
+}
+
+TEST(FramePlan, EndsAfterTheFirstFramePastOrderTwenty) {
+  for (int fps : {60, 25, 7}) {
+    FakeSong song;
+    FramePlan plan;
+    ASSERT_EQ(planFrames(song, fps, {}, false, plan), "");
+    ASSERT_GE(plan.frameCount(), 2u);
+    const uint64_t last = plan.frameCount() - 1;
+    EXPECT_GT(frameTime(plan.words[last]), 20.0f) << fps;
+    EXPECT_LE(frameTime(plan.words[last - 1]), 20.0f) << fps;
+    // Each frame's word is the song's position at the frame's instant.
+    for (uint64_t k : {uint64_t(0), last / 3, last})
+      EXPECT_EQ(plan.words[k], song.positionAt(frameSample(k, fps))) << k << " at " << fps;
+    EXPECT_FALSE(plan.songEndedEarly);
+    EXPECT_EQ(plan.firstKept, 0u);
+    EXPECT_EQ(plan.endKept, plan.frameCount());
+    EXPECT_EQ(plan.audio.size(), frameSample(plan.frameCount(), fps) * 2);
+  }
+}
+
+TEST(FramePlan, SpanKeepsItsFramesAndTheirSound) {
+  FakeSong song;
+  FramePlan plan;
+  ASSERT_EQ(planFrames(song, 60, {1.0, 0.5}, false, plan), "");
+  EXPECT_EQ(plan.firstKept, 60u);
+  EXPECT_EQ(plan.endKept, 90u);
+  EXPECT_EQ(plan.frameCount(), 90u) << "frames past the span are not needed";
+  EXPECT_TRUE(plan.kept(60) && plan.kept(89) && !plan.kept(59) && !plan.kept(90));
+  // Half a second of sound, starting at the instant of frame 60.
+  ASSERT_EQ(plan.audio.size(), 22050u * 2);
+  EXPECT_EQ(plan.audio[0], FakeSong::leftAt(44100));
+  EXPECT_EQ(plan.audio[1], -FakeSong::leftAt(44100));
+  EXPECT_EQ(plan.audio[plan.audio.size() - 2], FakeSong::leftAt(44100 + 22049));
+}
+
+TEST(FramePlan, WholeDemoPlansToTheEndWhateverTheSpan) {
+  FakeSong song;
+  FramePlan plan;
+  ASSERT_EQ(planFrames(song, 30, {1.0, 0.5}, true, plan), "");
+  EXPECT_GT(frameTime(plan.words.back()), 20.0f);
+  EXPECT_EQ(plan.endKept, 45u);
+  EXPECT_EQ(plan.audio.size(), (frameSample(45, 30) - frameSample(30, 30)) * 2);
+}
+
+TEST(FramePlan, SpanRunningPastTheEndIsCutAtTheLastFrame) {
+  FakeSong song;
+  FramePlan plan;
+  ASSERT_EQ(planFrames(song, 10, {12.0, 1000}, false, plan), "");
+  EXPECT_EQ(plan.endKept, plan.frameCount());
+  EXPECT_GT(frameTime(plan.words.back()), 20.0f);
+}
+
+TEST(FramePlan, SongEndingBeforeOrderTwentyEndsTheCapture) {
+  FakeSong song(44100 * 3);  // three seconds: order 4 and a bit
+  FramePlan plan;
+  ASSERT_EQ(planFrames(song, 60, {}, false, plan), "");
+  EXPECT_TRUE(plan.songEndedEarly);
+  EXPECT_EQ(plan.frameCount(), 180u);  // frame 180 would stand at the first missing sample
+  EXPECT_EQ(plan.audio.size(), 44100u * 3 * 2);
+}
+
+TEST(FramePlan, SpansWithoutFramesAreRefused) {
+  FakeSong song;
+  FramePlan plan;
+  const std::string pastEnd = planFrames(song, 60, {500, -1}, false, plan);
+  EXPECT_NE(pastEnd.find("--start 500.000 s is past the end of the demo"), std::string::npos) << pastEnd;
+  const std::string tooShort = planFrames(song, 10, {0.05, 0.01}, false, plan);
+  EXPECT_NE(tooShort.find("holds no frame at 10 fps"), std::string::npos) << tooShort;
+  FakeSong silent(0);
+  EXPECT_EQ(planFrames(silent, 60, {}, false, plan), "the module holds no sound");
+}
