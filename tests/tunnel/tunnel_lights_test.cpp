@@ -117,3 +117,19 @@ TEST(TunnelLights, DrawsOnlyLightsInFront) {
   EXPECT_GT(centre, 0u);
   EXPECT_GT(centre, lighting->buffer.at(5, 5) & 0x3FF);
 }
+
+TEST(TunnelLights, MovingLightsAppearAsTheyPassTheEye) {
+  struct Case {
+    float x;
+    int light;
+    bool inFront;
+  } cases[] = {{3.9f, 0, false}, {4.1f, 0, true}, {5.1f, 4, false}, {5.3f, 4, true}};
+  for (const Case& c : cases) {
+    auto scene = std::make_unique<TunnelScene>();
+    placeTunnelCamera(*scene, c.x);
+    TunnelLight lights[MaxTunnelLights];
+    tunnelLights(c.x, scene->eye[2], lights);
+    FlareCall call;
+    EXPECT_EQ(projectTunnelLight(*scene, lights[c.light], call), c.inFront) << c.x;
+  }
+}
