@@ -12,13 +12,13 @@ awk 'BEGIN { for (k = 0; k <= 1203; ++k) printf "%.10f\n", k / 60 }' > times.txt
 frames=$(( $(stat -c %s frames.raw) / 256000 ))
 [[ $frames == 1204 ]] || { echo "FAIL: $frames frames" >&2; exit 1; }
 
-# A frame is "drawn" when it holds a pixel other than black: sample one frame per scene.
+# A frame is "drawn" when it is not all zero words: check one frame in each scene.
 drawn() {  # drawn FRAME-INDEX
-  dd if=frames.raw bs=256000 skip="$1" count=1 status=none | od -An -tx4 -v |
-    tr -s ' \n' '\n' | grep -qv -e '^00000000$' -e '^$'
+  ! dd if=frames.raw bs=256000 skip="$1" count=1 status=none | cmp -s -n 256000 - /dev/zero
 }
 for name_and_frame in title:300 flash:480 tunnel:600 spheres:1000 finale:1150; do
   name=${name_and_frame%%:*}; frame=${name_and_frame##*:}
-  if drawn "$frame"; then echo "$name (frame $frame): drawn"; else echo "$name (frame $frame): black"; fi
+  drawn "$frame" || { echo "FAIL: the $name frame ($frame) is black" >&2; exit 1; }
+  echo "$name (frame $frame): drawn"
 done
 echo "full song: $frames frames, no error"
