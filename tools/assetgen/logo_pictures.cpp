@@ -100,21 +100,29 @@ IndexedPicture makeTitleLogo() {
   DistanceField subtitle(kPictureWidth, kPictureHeight);
   subtitle.add(layoutTextCentred("a zebrine production", 160, 190, 2.4, 0.45), 3);
 
-  // Two mountain ridges as sums of sines: a pale far range and a dark near one.
-  auto ridge = [](double x, double base, double a, double phase) {
-    const double t = x / 320.0;
-    return base - a * (0.55 * sineTurns(t * 1.3 + phase) + 0.3 * sineTurns(t * 3.1 + phase * 2.0) +
-                       0.15 * sineTurns(t * 7.7 + phase * 3.0));
+  // Two mountain ranges, each the lower envelope of a few peaks with straight flanks,
+  // roughened by noise.
+  struct Peak { double x, top; };
+  auto ridge = [](double x, const std::vector<Peak>& peaks, double slope, uint32_t seed) {
+    double y = 1e9;
+    for (const Peak& p : peaks) {
+      const double flank = p.top + (x > p.x ? x - p.x : p.x - x) * slope;
+      y = flank < y ? flank : y;
+    }
+    return y + 5.0 * (tiledValueNoise(x / 7.0, 0.0, 64, seed) - 0.5);
   };
+  const std::vector<Peak> farPeaks = {{8, 52}, {62, 36}, {128, 20}, {200, 34}, {262, 16}, {318, 40}};
+  const std::vector<Peak> nearPeaks = {{36, 74}, {168, 66}, {292, 70}};
   std::vector<RampValue> above(size_t(kPictureWidth) * size_t(waterline));
   for (int y = 0; y < waterline; ++y) {
     for (int x = 0; x < kPictureWidth; ++x) {
       const double fx = double(x);
-      const double far = ridge(fx, 78, 30, 0.13), nearRidge = ridge(fx, 104, 22, 0.61);
+      const double far = ridge(fx, farPeaks, 0.8, 31), nearRidge = ridge(fx, nearPeaks, 0.45, 37);
       RampValue v{1, 0.02 + 0.2 * double(y) / double(waterline)};  // night sky, lighter at the horizon
       if (double(y) > far) {
         const double depth = double(y) - far;
-        v = {1, depth < 8.0 ? 0.85 - depth * 0.05 : 0.42 - depth * 0.003};  // snow on the far peaks
+        const bool snow = depth < 10.0 && y < 60;  // snow on the high peaks
+        v = {1, snow ? 0.85 - depth * 0.04 : 0.42 - depth * 0.003};
       }
       if (double(y) > nearRidge) v = {1, 0.05};
       const DistanceSample& s = name.at(x, y);

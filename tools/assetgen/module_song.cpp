@@ -199,6 +199,12 @@ void writeLead(PatternWriter& w, const Melody& melody, int volume) {
   for (PhraseNote& n : scaled) n.volume = volume;
   w.phrase(kLead, iLead, scaled);
   w.phrase(kEcho, iLead, scaled, 0, 3, 0.42);
+  // Held notes bloom into a gentle vibrato after their first three rows.
+  for (const PhraseNote& n : scaled)
+    if (n.length >= 6) {
+      w.vibrato(kLead, n.row + 3, n.row + n.length - 1, 0x42);
+      w.vibrato(kEcho, n.row + 6, n.row + n.length + 2, 0x42);
+    }
 }
 
 void writeFill(PatternWriter& w, Fill fill) {
@@ -287,7 +293,7 @@ S3mPattern finalFade() {
   S3mPattern pattern(kChannels);
   PatternWriter w(pattern);
   for (int ch : {int(kPad1), int(kPad2), int(kPad3), int(kLead), int(kEcho), int(kSub)}) {
-    w.fadeRows(ch, 0, 15, 2);
+    w.fadeRows(ch, 0, 15, 3);
     w.cut(ch, 16);
   }
   return pattern;

@@ -48,6 +48,12 @@ void PatternWriter::phrase(int channel, int instrument, const std::vector<Phrase
   }
 }
 
+void PatternWriter::vibrato(int channel, int firstRow, int lastRow, uint8_t info) {
+  for (int row = firstRow; row <= lastRow; ++row)
+    if (S3mCell* c = cell(row, channel))
+      if (c->command == kCmdNone) command(channel, row, kCmdVibrato, info);
+}
+
 void PatternWriter::fadeRows(int channel, int firstRow, int lastRow, int step) {
   for (int row = firstRow; row <= lastRow; ++row) command(channel, row, kCmdVolumeSlide, uint8_t(0xF0 | (step & 15)));
 }

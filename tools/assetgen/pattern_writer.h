@@ -31,6 +31,9 @@ class PatternWriter {
   void phrase(int channel, int instrument, const std::vector<PhraseNote>& notes, int transpose = 0,
               int rowShift = 0, double volumeScale = 1.0);
 
+  // Vibrato (speed and depth nibbles) on rows first to last, where no other command is set.
+  void vibrato(int channel, int firstRow, int lastRow, uint8_t info);
+
   // Slides the channel's volume down by one step per row from first to last row
   // inclusive (fine slides), for slow fades of sustained notes.
   void fadeRows(int channel, int firstRow, int lastRow, int step);
