@@ -12,7 +12,7 @@ constexpr int ProfileEntriesWritten = 250;
 // One channel of one profile step: truncated, less the tail offset of 2, within the
 // channel's share of the LightCell headroom.
 uint32_t sampleLevel(double value, int max) {
-  const int level = truncateClamped(value, 0, 1024) - 2;
+  const int level = truncateToRange(value, 0, 1024) - 2;
   return static_cast<uint32_t>(std::clamp(level, 0, max));
 }
 
@@ -38,10 +38,10 @@ int buildGlowProfile(GlowProfile& profile, float coreRed, float coreGreen, float
   const double peakGreen = k * double(coreGreen);
   double peakBlue = k * double(coreBlue);
 
-  int n = truncateClamped(((peakRed + peakGreen + peakBlue) * 0.16666667 - 1.0) / double(m),
+  int n = truncateToRange(((peakRed + peakGreen + peakBlue) * 0.16666667 - 1.0) / double(m),
                           INT_MIN, MaxSpriteSize);
   if (double(ringRed) + double(ringGreen) + double(ringBlue) > 6.0)
-    n = std::max(n, truncateClamped(q + 10.0, INT_MIN, MaxSpriteSize));
+    n = std::max(n, truncateToRange(q + 10.0, INT_MIN, MaxSpriteSize));
   n = std::min(n, MaxSpriteSize);
 
   // Blue has 8 bits of headroom where red and green have 9.

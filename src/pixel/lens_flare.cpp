@@ -66,8 +66,8 @@ void drawFlare(Lighting& lighting, float red, float green, float blue, float x, 
         static_cast<float>(ring[1]), static_cast<float>(ring[2]),
         static_cast<float>(ringWidth / double(s)), static_cast<float>(ringRadius / double(s)));
     const int radius = static_cast<int>(n * 0.567384666709988);
-    const int Y = truncateClamped(scale * double(y) + 200.0, -PositionLimit, PositionLimit);
-    const int X = truncateClamped(scale * double(x) + 320.0, -PositionLimit, PositionLimit);
+    const int Y = truncateToRange(scale * double(y) + 200.0, -PositionLimit, PositionLimit);
+    const int X = truncateToRange(scale * double(x) + 320.0, -PositionLimit, PositionLimit);
     splatGlow(lighting.buffer, lighting.distance, lighting.profile, X, Y, radius);
   }
 }
