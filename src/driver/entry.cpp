@@ -1,0 +1,93 @@
+// The demo's whole life: start-up in its fixed order, the frame loop, tear-down. Every
+// platform call goes through the seams, so each port runs exactly this sequence.
+#include "driver/entry.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "driver/demo.h"
+#include "driver/frame_pass.h"
+#include "platform/music.h"
+#include "platform/services.h"
+#include "platform/video.h"
+
+namespace {
+constexpr const char* LogFileName = "tarn.log";
+constexpr const char* ModuleFileName = "pakuri2.s3m";
+constexpr int AudioFrequency = 44100;
+constexpr float LastSongTime = 20.0f;  // the loop ends after the first frame past it
+
+FrameBuffer frameBuffer;  // filled by the video set-up, then given the demo's frame memory
+
+// Closes the log (its closing line), then frees the timer and the video window.
+void tearDown() {
+  delete theLog;
+  theLog = nullptr;
+  delete theTimer;
+  theTimer = nullptr;
+  delete theVideoWindow;
+  theVideoWindow = nullptr;
+}
+
+// Stops start-up with a box and a log line naming what went wrong.
+int stopStartUp(const std::string& problem) {
+  logLine((problem + "\n").c_str());
+  showMessageBox(problem.c_str(), "Error");
+  tearDown();
+  return 1;
+}
+}  // namespace
+
+int runDemo(void* instanceHandle) {
+  const int fullScreen = askYesNo("kaikenlaista?", "question") == 1 ? 1 : 0;
+  theTimer = new (std::nothrow) PrecisionTimer();
+  theLog = new (std::nothrow) DemoLog(LogFileName);
+  theVideoWindow = createVideoWindow();
+  theVideoWindow->setInstance(instanceHandle);
+
+  // Nothing could be shown without a working video set-up: it has said why; stop.
+  if (theVideoWindow->init(frameBuffer, ScreenWidth, ScreenHeight, 32, fullScreen) != 0) {
+    logLine("video set-up failed, the demo stops\n");
+    tearDown();
+    return 1;
+  }
+  if (fullScreen) hideCursor();
+
+  std::unique_ptr<Demo> demo;
+  try {
+    demo = makeDemo();
+  } catch (const std::bad_alloc&) {
+    return stopStartUp("not enough memory for the demo's buffers");
+  }
+  const std::string pictureProblem = loadPictures(demo->pictures);
+  if (!pictureProblem.empty()) return stopStartUp(pictureProblem);
+  frameBuffer.pixels32 = demo->frameMemory.data();  // in place of init's pixel memory
+
+  std::unique_ptr<MusicPlayer> music(createMusicPlayer());
+  if (!music->init(AudioFrequency)) {
+    showMessageBox("Can't init bass", "Error");
+    std::exit(0);  // the log is flushed and closed, without its closing line
+  }
+  const uint32_t handle = music->load(ModuleFileName);  // a failed load shows in the position
+  music->start();
+  music->setPositionScaler(handle, 256);
+
+  if (!precalculate(*demo)) {
+    logLine("unable to allocate the sphere scene's sample grid\n");
+    std::exit(1);
+  }
+  music->play(handle);
+
+  for (;;) {
+    const float t = frameTime(music->position(handle));
+    runFramePass(*demo, t);
+    theVideoWindow->present(frameBuffer);
+    if (drainMessages()) break;
+    if (t > LastSongTime) break;
+  }
+
+  tearDown();
+  return 0;
+}

@@ -1,0 +1,41 @@
+// Message boxes and the cursor, through SDL.
+#include "sdl_dialogs.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/video.h"
+#include "sdl_report.h"
+
+namespace {
+std::string questionNote;
+}
+
+const std::string& questionProblem() { return questionNote; }
+
+int askYesNo(const char* text, const char* caption) {
+  // Return answers Yes and Escape answers No, as the two buttons' defaults.
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons,
+                                  nullptr};
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) < 0) {
+    // No display, or no fonts for the box: a window is the safe answer.
+    questionNote = "the question \"" + std::string(text) + "\" could not be shown (" +
+                   sdlError() + "): running in a window";
+    std::fprintf(stderr, "tarn: %s\n", questionNote.c_str());
+    return 0;
+  }
+  return answer == 1 ? 1 : 0;  // closing the box answers No
+}
+
+void showMessageBox(const char* text, const char* caption) {
+  std::fprintf(stderr, "tarn: %s: %s\n", caption, text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }

@@ -1,0 +1,129 @@
+// The music player on SDL2 audio: libopenmpt renders the module in SDL's callback, and
+// the position word is taken at the sample being heard, not the one being mixed.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "heard_clock.h"
+#include "platform/music.h"
+#include "platform/openmpt/module_stream.h"
+#include "platform/services.h"
+#include "sdl_report.h"
+
+namespace {
+// 512 frames (11.6 ms) per callback keeps the uncertainty of what is heard small.
+constexpr int BufferFrames = 512;
+
+double nowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Frames the driver holds beyond the buffer being played: none for SDL's timed dummy
+// and disk drivers, two periods for ALSA's ring, one buffer for the sound servers.
+int driverLatencyFrames(const char* driver, int bufferFrames) {
+  const std::string name = driver ? driver : "";
+  if (name == "dummy" || name == "disk") return 0;
+  if (name == "alsa") return 2 * bufferFrames;
+  return bufferFrames;
+}
+
+class SdlMusicPlayer final : public MusicPlayer {
+ public:
+  ~SdlMusicPlayer() override {
+    if (device_) SDL_CloseAudioDevice(device_);
+  }
+
+  bool init(int frequency) override {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice("no audio driver");
+    SDL_AudioSpec want{}, have{};
+    want.freq = frequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = BufferFrames;
+    want.callback = &SdlMusicPlayer::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
+    if (!device_) return noDevice("no audio device");
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int latency = driverLatencyFrames(driver, have.samples);
+    clock_ = std::make_unique<HeardClock>(have.freq, have.samples, latency);
+    logLine(("audio device opened (" + std::string(driver ? driver : "?") + ", " +
+             std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) +
+             "-frame buffer, " + std::to_string(latency) + " frames queued beyond it)...\n")
+                .c_str());
+    return true;
+  }
+
+  uint32_t load(const char* fileName) override {
+    SDL_LockAudioDevice(device_);
+    const std::string problem = stream_.load(fileName);
+    SDL_UnlockAudioDevice(device_);
+    if (!problem.empty()) {
+      reportProblem("unable to load the music: " + problem);
+      return 0;
+    }
+    logLine((std::string("module ") + fileName + " loaded...\n").c_str());
+    return 1;
+  }
+
+  void start() override { SDL_PauseAudioDevice(device_, 0); }  // silence until play
+
+  void setPositionScaler(uint32_t, int scale) override { scale_ = scale; }
+
+  void play(uint32_t) override {
+    SDL_LockAudioDevice(device_);
+    playing_ = true;
+    SDL_UnlockAudioDevice(device_);
+  }
+
+  uint32_t position(uint32_t) override {
+    SDL_LockAudioDevice(device_);
+    const uint32_t word = stream_.positionAt(playing_ ? clock_->heardAt(nowSeconds()) : 0);
+    SDL_UnlockAudioDevice(device_);
+    return scaled(word);
+  }
+
+ private:
+  static void callback(void* self, Uint8* bytes, int length) {
+    static_cast<SdlMusicPlayer*>(self)->fill(reinterpret_cast<int16_t*>(bytes),
+                                              size_t(length) / (2 * sizeof(int16_t)));
+  }
+
+  // Runs on SDL's audio thread with the device locked.
+  void fill(int16_t* out, size_t frames) {
+    if (!playing_) {
+      std::memset(out, 0, frames * 2 * sizeof(int16_t));
+      return;
+    }
+    const double now = nowSeconds();
+    const size_t got = stream_.render(out, frames);
+    std::memset(out + 2 * got, 0, (frames - got) * 2 * sizeof(int16_t));  // past the end
+    clock_->delivered(now, frames);
+  }
+
+  // The word with the row scaled by scale / 256 (the stream counts rows in 256ths).
+  uint32_t scaled(uint32_t word) const {
+    if (word == ModuleStream::NoPositionWord || scale_ == 256) return word;
+    const uint32_t rows256 = word >> 16;
+    return (word & 0xFFFFu) | (((rows256 * uint32_t(scale_) / 256u) & 0xFFFFu) << 16);
+  }
+
+  bool noDevice(const char* what) {
+    reportProblem(std::string("no sound: ") + what + " could be opened (" + sdlError() +
+                  "). " + WatchAnywayHint);
+    return false;
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  ModuleStream stream_;
+  std::unique_ptr<HeardClock> clock_;
+  bool playing_ = false;
+  int scale_ = 1;
+};
+}  // namespace
+
+MusicPlayer* createMusicPlayer() { return new SdlMusicPlayer(); }
