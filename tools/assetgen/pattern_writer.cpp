@@ -18,10 +18,7 @@ void PatternWriter::note(int channel, int row, int midi, int instrument, int vol
 }
 
 void PatternWriter::cut(int channel, int row) {
-  if (S3mCell* c = cell(row, channel)) {
-    c->note = kNoteCut;
-    c->instrument = 0;
-  }
+  if (S3mCell* c = cell(row, channel)) *c = S3mCell{kNoteCut, 0, kNoVolume, kCmdNone, 0};
 }
 
 void PatternWriter::volume(int channel, int row, int volume) {

@@ -21,7 +21,7 @@ class PatternWriter {
 
   // Rows outside 0..63 are ignored, so phrases may be shifted past the pattern's end.
   void note(int channel, int row, int midi, int instrument, int volume);
-  void cut(int channel, int row);
+  void cut(int channel, int row);  // replaces whatever the cell held
   void volume(int channel, int row, int volume);
   void command(int channel, int row, uint8_t command, uint8_t info);
 
