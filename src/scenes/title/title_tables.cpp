@@ -2,7 +2,7 @@
 // wobble and the faded palette of the picture shown.
 #include <cmath>
 
-#include "scenes/title/title_numbers.h"
+#include "pixel/real_to_int.h"
 #include "scenes/title/title_steps.h"
 
 void refreshNoise(NoiseTable& noise, Random15& random) {
@@ -21,7 +21,7 @@ void buildBrightnessTable(BrightnessTable& table, float b) {
   for (int i = 0; i < 1024; ++i) {
     const double level = i * brightness;
     // b is never negative; a negative product would give black.
-    table[i] = level < 255.5 ? static_cast<uint8_t>(truncateClamped(level, 0, 255)) : 255;
+    table[i] = level < 255.5 ? static_cast<uint8_t>(truncateToRange(level, 0, 255)) : 255;
   }
 }
 
@@ -36,13 +36,13 @@ void buildWobbleTable(WobbleTable& table, Random15& random, float t) {
                          48 * std::sin(i * 0.04908738521234052 + phase3) +
                          32 * std::sin(i * 0.09817477042468103 + phase4);
     // Within -240..271 for every finite t (the feedback margins rely on it).
-    table[i] = truncateClamped(1.5 * waves + r / 1024, -240, 271);
+    table[i] = truncateToRange(1.5 * waves + r / 1024, -240, 271);
   }
 }
 
 namespace {
 uint8_t fadedByte(double value, float fade) {
-  return static_cast<uint8_t>(truncateClamped(value * static_cast<double>(fade), 0, 255));
+  return static_cast<uint8_t>(truncateToRange(value * static_cast<double>(fade), 0, 255));
 }
 }  // namespace
 

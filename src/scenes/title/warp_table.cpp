@@ -3,7 +3,7 @@
 // towards -0.1 far out) and pushed slightly outwards (x by 64.7/64, y by 64.3/64).
 #include <cmath>
 
-#include "scenes/title/title_numbers.h"
+#include "pixel/real_to_int.h"
 #include "scenes/title/title_scene.h"
 
 void buildWarpTable(TitleScene& scene) {
@@ -18,8 +18,8 @@ void buildWarpTable(TitleScene& scene) {
       // Every offset lies within these bounds anyway; the limits make it certain that
       // the feedback pass never samples outside its field.
       WarpEntry& entry = scene.warp[row * TitleWidth + column];
-      entry.u = truncateClamped((x * cosA + y * sinA) * 64.7, -WarpLimitU, WarpLimitU);
-      entry.v = truncateClamped((y * cosA - x * sinA) * 64.3, -WarpLimitV, WarpLimitV);
+      entry.u = truncateToRange((x * cosA + y * sinA) * 64.7, -WarpLimitU, WarpLimitU);
+      entry.v = truncateToRange((y * cosA - x * sinA) * 64.3, -WarpLimitV, WarpLimitV);
     }
   }
 }

@@ -7,12 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
-inline int32_t truncToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v <= -2147483648.0) return INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return static_cast<int32_t>(v);
-}
+#include "pixel/real_to_int.h"
+
+// Truncation toward zero defined for every value (NaN gives 0).
+inline int32_t truncToInt32(double v) { return truncateToRange(v); }
 
 // Rounds to float once; magnitudes beyond the float range become the largest float.
 inline float toFloatClamped(double v) {
