@@ -8,6 +8,9 @@
 namespace {
 // The last message taken; zero (no message) until the pump takes one.
 MSG lastMessage;
+// Set once the quit message has been taken: a message that arrives after it in the same
+// drain must not hide it, since the quit message is never posted again.
+bool quitTaken = false;
 }  // namespace
 
 videowin* createVideoWindow() { return new DirectDrawWindow(); }
@@ -23,12 +26,13 @@ void showMessageBox(const char* text, const char* caption) {
 void hideCursor() { ShowCursor(FALSE); }
 
 // Takes every pending message. GetMessageA's result is not looked at, so the quit
-// message is taken and dispatched like any other and then shows in lastMessage.
+// message is taken and dispatched like any other.
 bool drainMessages() {
   while (PeekMessageA(&lastMessage, nullptr, 0, 0, PM_NOREMOVE)) {
     GetMessageA(&lastMessage, nullptr, 0, 0);
+    if (lastMessage.message == WM_QUIT) quitTaken = true;
     TranslateMessage(&lastMessage);
     DispatchMessageA(&lastMessage);
   }
-  return lastMessage.message == WM_QUIT;
+  return quitTaken;
 }

@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tarn.exe under Wine on a private Xvfb screen and checks what a
+# person would see: the start-up question, then the demo's frames in its window (which
+# Escape closes, exit code 0), or the box that ends a start-up that cannot show them;
+# and tarn.log holding exactly the lines of that run, time-stamped, in order.
+#
+# Usage: wine_smoke_test.sh EXE ASSET_DIR WORK_DIR X_DEPTH EXPECT
+#   X_DEPTH  24, 16 or 8 (Wine reports a 24-bit X screen as 32 bits)
+#   EXPECT   frames      answered No: the demo runs in its window
+#            depth-box   answered No: the unsupported-desktop-depth box ends the start-up
+#            fullscreen  answered Yes: either the full-screen frames, or (as Wine does on
+#                        Xvfb, which has no 320x200 mode) the "unable to set fullscreen
+#                        display mode" box, after which the program ends
+# Exits 77 (skip) when EXE is missing and TARN_WINE_REQUIRE_EXE is not 1.
+set -uo pipefail
+exe=$1 assets=$2 work=$3 xdepth=$4 expect=$5
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "wine-smoke: $*"; }
+
+if [[ ! -f $exe ]]; then
+  if [[ ${TARN_WINE_REQUIRE_EXE:-0} == 1 ]]; then
+    fail "$exe is missing: build it with cmake --preset win32 && cmake --build --preset win32"
+  fi
+  echo "SKIP: $exe is missing (cmake --preset win32 && cmake --build --preset win32 builds it)"
+  exit 77
+fi
+for tool in wine wineboot wineserver Xvfb xdotool xwininfo import convert; do
+  command -v $tool >/dev/null || fail "'$tool' is not installed (scripts/setup --win32 installs it)"
+done
+for f in pakuri2.s3m tu_uhh.tga code.tga; do
+  [[ -f $assets/$f ]] || fail "$assets/$f is missing: the native build's tarn-assetgen writes it"
+done
+
+rm -rf "$work"
+mkdir -p "$work/home" "$work/run" || fail "cannot make $work"
+cp "$assets"/*.tga "$assets"/pakuri2.s3m "$work/run/"
+# Wine's sound goes to ALSA; with no sound card its default PCM is a null device.
+printf 'pcm.!default {\n  type null\n}\n' > "$work/home/.asoundrc"
+
+export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers at prefix creation
+unset WAYLAND_DISPLAY
+
+xvfb_pid= tarn_pid= failed_start=0
+cleanup() {
+  [[ -n $tarn_pid ]] && kill "$tarn_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+
+# A free display of its own; -displayfd reports which.
+Xvfb -displayfd 3 -screen 0 1024x768x"$xdepth" -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+note "Xvfb ${xdepth}-bit on $DISPLAY, prefix $WINEPREFIX"
+
+timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot -i failed: $(tail -n 5 "$work/wineboot.log")"
+timeout 120 wineserver -w
+
+# The id of the top-level window with this exact title, or nothing.
+window_named() {
+  xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": .*/\1/p" | head -n 1
+}
+# Polls for a window for up to $2 seconds.
+wait_window() {
+  local id
+  for _ in $(seq $(($2 * 5))); do
+    id=$(window_named "$1")
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    tarn_running || return 1
+    sleep 0.2
+  done
+  return 1
+}
+tarn_running() { kill -0 "$tarn_pid" 2>/dev/null; }
+# Waits up to $1 seconds for tarn.exe to end; its exit code lands in $work/exit-code.
+wait_exit() {
+  for _ in $(seq $(($1 * 5))); do
+    tarn_running || break
+    sleep 0.2
+  done
+  tarn_running && fail "tarn.exe did not end within $1 s"
+  wait "$tarn_pid"
+  echo $? > "$work/exit-code"
+  tarn_pid=
+}
+
+(cd "$work/run" && exec wine "$exe") >"$work/wine.log" 2>&1 &
+tarn_pid=$!
+
+answer=n
+[[ $expect == fullscreen ]] && answer=y
+question=$(wait_window question 60) || fail "no \"question\" box appeared"
+note "question box $question: answering $answer"
+xdotool key --window "$question" $answer 2>/dev/null
+
+timestamp='\[ *[0-9]+\.[0-9]{4}\] '
+expected_log=("logfile starts."
+  "${timestamp}building LUT for 16->32bit conversion\.\.\."
+  "${timestamp}done\.\.\."
+  "${timestamp}video interface creation starts\.\.\.")
+windowed_log=("${timestamp}creating window \(tm\)\.\.\."
+  "${timestamp}done\.\.\."
+  "${timestamp}window positioned\.\.\."
+  "${timestamp}ddraw\.dll loaded and attached\.\.\.")
+[[ $expect != fullscreen ]] && expected_log+=("${windowed_log[@]}")
+
+# Waits for the demo's window, checks its size (when $1 gives one) and that its frames
+# reach it, then presses Escape and waits for the end.
+see_frames() {
+  window=$(wait_window "win32 kestro" 60) || fail "the demo's window did not appear"
+  geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  [[ -z ${1:-} || $geometry == "$1" ]] || fail "client area is $geometry, not $1"
+  # Frames reach the window when two shots in a row show a picture (not the black of
+  # the cleared surfaces) and differ.
+  shown=0 previous=
+  for i in $(seq 60); do
+    tarn_running || fail "tarn.exe ended before its frames were seen"
+    shot=$work/shot-$i.png
+    import -window "$window" "$shot" 2>/dev/null || { sleep 0.5; continue; }
+    mean=$(convert "$shot" -format '%[fx:mean]' info:)
+    if awk "BEGIN {exit !($mean > 0.02)}"; then
+      if [[ -n $previous ]] &&
+         [[ $(compare -metric AE "$shot" "$previous" null: 2>&1) != 0 ]]; then
+        shown=1
+        cp "$shot" "$work/frame.png"
+        break
+      fi
+      previous=$shot
+    fi
+    sleep 0.5
+  done
+  [[ $shown == 1 ]] || fail "no changing picture reached the window (last mean ${mean:-none})"
+  note "frames seen (mean brightness $mean); pressing Escape"
+  press_until_exit "$window" Escape
+}
+
+# Presses a key in a window (focused first, so the key reaches it as typed keys do), again
+# every 3 s while the program runs: a busy X server can drop a synthetic key. Then waits
+# for the exit.
+press_until_exit() {
+  for press in $(seq 10); do
+    (( press > 1 )) && note "pressing $2 again (press $press)"
+    xdotool windowfocus "$1" key --window "$1" "$2" 2>/dev/null
+    for _ in $(seq 15); do
+      tarn_running || break 2
+      sleep 0.2
+    done
+  done
+  wait_exit 5
+}
+
+case $expect in
+  frames)
+    see_frames 320x200
+    expected_log+=("${timestamp}setting cooperative level\.\.\."
+      "${timestamp}set\.\.\."
+      "${timestamp}creating primary surface\.\.\."
+      "${timestamp}primary surface created\.\.\."
+      "${timestamp}creating secondary surface\.\.\."
+      "${timestamp}secondary surface created\.\.\."
+      "${timestamp}video interface creation ends\.\.\."
+      "every logfile,sadly,ends\.")
+    ;;
+  depth-box)
+    box=$(wait_window error 60) || fail "no \"error\" box about the desktop depth appeared"
+    note "depth box $box: dismissing it"
+    press_until_exit "$box" Return
+    failed_start=1
+    expected_log+=("${timestamp}Sorry, only 16 and 32 bpp videomodes are supported in this release\.")
+    ;;
+  fullscreen)
+    # Either the set-up ends (the log says so) or a box reports what failed.
+    box=
+    for _ in $(seq 300); do
+      grep -q 'video interface creation ends' "$work/run/tarn.log" 2>/dev/null && break
+      box=$(xwininfo -root -tree 2>/dev/null |
+        sed -n 's/^ *\(0x[0-9a-f]*\) "\(unable[^"]*\|primary surface err[^"]*\|secondary surface\)": .*/\1 \2/p' |
+        head -n 1)
+      [[ -n $box ]] && break
+      tarn_running || break
+      sleep 0.2
+    done
+    if [[ -n $box ]]; then
+      note "full screen refused: box \"${box#* }\"; dismissing it"
+      [[ ${box#* } == "unable to set fullscreen display mode" ]] ||
+        fail "unexpected full-screen failure box \"${box#* }\""
+      press_until_exit "${box%% *}" Return
+      failed_start=1
+    else
+      see_frames
+      expected_log+=("${timestamp}video interface creation ends\.\.\.")
+      expected_log+=("every logfile,sadly,ends\.")
+    fi
+    ;;
+  *) fail "unknown expectation '$expect'" ;;
+esac
+
+# A demo that ran ends with 0; one whose video set-up failed stops with 1.
+code=$(cat "$work/exit-code")
+want_code=$failed_start
+[[ $code == "$want_code" ]] ||
+  fail "tarn.exe exited with $code, not $want_code ($(tail -n 3 "$work/wine.log"))"
+
+# The log: exactly the expected lines (a closing line only where the run reaches its
+# tear-down), with non-decreasing time stamps.
+log=$work/run/tarn.log
+[[ -f $log ]] || fail "no tarn.log was written"
+mapfile -t lines < <(tr -d '\r' < "$log")
+# After a failed set-up the entry may note that it stops before tearing down.
+if [[ $failed_start == 1 ]]; then
+  (( ${#lines[@]} == ${#expected_log[@]} + 2 )) && expected_log+=("${timestamp}.*")
+  expected_log+=("every logfile,sadly,ends\.")
+fi
+[[ ${#lines[@]} == "${#expected_log[@]}" ]] ||
+  fail "tarn.log has ${#lines[@]} lines, expected ${#expected_log[@]}:"$'\n'"$(cat "$log")"
+last=0
+for i in "${!expected_log[@]}"; do
+  [[ ${lines[$i]} =~ ^${expected_log[$i]}$ ]] ||
+    fail "tarn.log line $((i + 1)) is '${lines[$i]}', expected /${expected_log[$i]}/"
+  if [[ ${lines[$i]} =~ ^\[\ *([0-9]+\.[0-9]{4})\] ]]; then
+    stamp=${BASH_REMATCH[1]}
+    awk "BEGIN {exit !($stamp >= $last)}" || fail "time stamp $stamp on line $((i + 1)) goes back"
+    last=$stamp
+  fi
+done
+note "tarn.log holds the ${#lines[@]} expected lines; exit code $code"
+echo "PASS"
