@@ -35,20 +35,38 @@ done
 rm -rf "$work"
 mkdir -p "$work/home" "$work/run" || fail "cannot make $work"
 cp "$assets"/*.tga "$assets"/pakuri2.s3m "$work/run/"
-# Wine's sound goes to ALSA; with no sound card its default PCM is a null device.
+# Sound without a sound card: a private PulseAudio server with a null sink, which plays
+# in real time; failing that, an ALSA null device (which Wine drains about four times
+# too fast: good enough to open the output, wrong for the music's pace).
 printf 'pcm.!default {\n  type null\n}\n' > "$work/home/.asoundrc"
 
 export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers at prefix creation
 unset WAYLAND_DISPLAY
 
-xvfb_pid= tarn_pid= failed_start=0
+xvfb_pid= tarn_pid= pulse_pid= failed_start=0
 cleanup() {
   [[ -n $tarn_pid ]] && kill "$tarn_pid" 2>/dev/null
   wineserver -k 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  [[ -n $pulse_pid ]] && kill "$pulse_pid" 2>/dev/null
 }
 trap cleanup EXIT
+
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+  mkdir -m 700 -p "$work/pulse"
+  XDG_RUNTIME_DIR=$work/pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no --load="module-null-sink sink_name=null" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    >"$work/pulse.log" 2>&1 &
+  pulse_pid=$!
+  export PULSE_SERVER=unix:$work/pulse/native
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(tail -n 3 "$work/pulse.log")"
+  note "sound: PulseAudio null sink"
+else
+  note "sound: ALSA null device (install pulseaudio for real-time pacing)"
+fi
 
 # A free display of its own; -displayfd reports which.
 Xvfb -displayfd 3 -screen 0 1024x768x"$xdepth" -nolisten tcp 3>"$work/display" \
