@@ -5,9 +5,9 @@
 
 // Where to look when the demo can't be seen or heard here.
 constexpr const char* WatchAnywayHint =
-    "To watch it anyway: run it in a virtual display (xvfb-run -a build/default/tarn, with "
-    "SDL_AUDIODRIVER=dummy when there is no sound device) or render it to a video file "
-    "(build/default/tarn-capture --video tarn.mp4, in build/default/run).";
+    "To watch it anyway: in a virtual display, cd build/default/run && SDL_AUDIODRIVER=dummy "
+    "xvfb-run -a ../tarn (the dummy audio driver keeps time silently); or as a video file, "
+    "cd build/default/run && ../tarn-capture --video tarn.mp4.";
 
 // Logs "what\n" and prints "tarn: what" on stderr.
 void reportProblem(const std::string& what);
