@@ -46,7 +46,8 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
           "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor,format=yuv420p",
           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
           "-color_range", "tv",
-          "-c:v", "libx264", "-preset", "medium", "-crf", "14",
+          // CRF 16 keeps the pixel edges and the dark gradients clean at about 10 Mbit/s.
+          "-c:v", "libx264", "-preset", "medium", "-crf", "16",
           "-c:a", "aac", "-b:a", "192k",
           "-movflags", "+faststart", "-f", "mp4", "file:" + s.outPath};
 }
