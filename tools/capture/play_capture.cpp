@@ -156,7 +156,7 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
   ProgressMeter progress(ProgressMeter::styleFor(stderr, options.quiet), lastFrame + 1, options.fps);
   float t = 0;
   for (uint64_t k = 0; k <= lastFrame; ++k) {
-    if (stopRequested) return "interrupted; no output was kept";
+    if (stopRequested) return "interrupted; unfinished outputs were removed";
     t = frameTime(plan.words[k]);
     runFramePass(*demo, t);
     const uint32_t* pixels = demo->screenPixels();
