@@ -1,10 +1,10 @@
 #include "driver/pictures.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 const char* const PictureFileNames[PictureFileCount] = {
     "qol-lumo.tga", "zeb-lumo.tga", "joulua.tga", "code.tga",   "music.tga",
@@ -20,9 +20,11 @@ std::string describeOpenFailure(const std::string& path, int error) {
 
 std::string loadPictureFile(const std::string& path, uint8_t* picture, uint8_t* palette) {
   // A directory or device opens fine with fopen but is not a picture: refuse it by name.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return describeOpenFailure(path, errno);
-  if (!S_ISREG(info.st_mode)) return "cannot open picture \"" + path + "\": not a regular file";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return describeOpenFailure(path, error.value());
+  if (!std::filesystem::is_regular_file(status))
+    return "cannot open picture \"" + path + "\": not a regular file";
 
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return describeOpenFailure(path, errno);
