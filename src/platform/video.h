@@ -9,9 +9,10 @@
 //   void showMessageBox(const char* text, const char* caption);
 //                                   an OK box with no owner
 //   void hideCursor();              hides the mouse cursor for the rest of the run
-//   bool drainMessages();           takes every pending window message; returns true when
-//                                   the last message taken so far is the quit message
-//                                   (Escape or closing the window post it)
+//   bool drainMessages();           takes every pending window message; returns true once
+//                                   the quit message has been taken (Escape or closing the
+//                                   window post it); it stays true for the rest of the run,
+//                                   so a message that follows the quit cannot hide it
 //
 // and the virtual operations of videowin below.
 #include <cstdint>

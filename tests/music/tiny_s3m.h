@@ -4,6 +4,7 @@
 // libopenmpt to play, small enough (a few hundred bytes) to make in every test.
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace tiny_s3m {
@@ -30,13 +31,17 @@ inline void pad16(std::vector<uint8_t>& b) {
   while (b.size() % 16) b.push_back(0);
 }
 
+inline void append(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t v : bytes) b.push_back(v);  // not insert(): GCC 12 -O3 misreads its bounds
+}
+
 inline std::vector<uint8_t> packPattern(const std::vector<Event>& events) {
   std::vector<uint8_t> p(2, 0);
   for (int row = 0; row < 64; ++row) {
-    if (row == 0) p.insert(p.end(), {0x20 | 0x40, 0x50, 1, 48});  // C-5, sample 1, volume
+    if (row == 0) append(p, {0x20 | 0x40, 0x50, 1, 48});  // C-5, sample 1, volume
     for (const Event& e : events) {
       if (e.row != row || !e.command) continue;
-      p.insert(p.end(), {0x80 | 0x01, uint8_t(e.command - 'A' + 1), uint8_t(e.info)});
+      append(p, {0x80 | 0x01, uint8_t(e.command - 'A' + 1), uint8_t(e.info)});
     }
     p.push_back(0);  // end of row
   }
