@@ -1,9 +1,10 @@
 // The progress log and its time stamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/services.h"
@@ -41,11 +42,18 @@ TEST_F(LogFixture, LinesPrefixesAndClosing) {
     // Flushed per line: on disk before the log closes.
     EXPECT_EQ(readFile(path).substr(0, 16), "logfile starts.\n");
   }
+  // Checked by hand, not with <regex>: GCC 12's std::regex trips -Wmaybe-uninitialized
+  // under the sanitizer flags, which breaks the asan build.
   const std::string text = readFile(path);
-  const std::regex expected(
-      "logfile starts\\.\n\\[[ 0-9]\\.[0-9]{4}\\] first %s %d line\nno timer\n"
-      "every logfile,sadly,ends\\.\n");
-  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+  const std::string head = "logfile starts.\n[";
+  const std::string tail = "] first %s %d line\nno timer\nevery logfile,sadly,ends.\n";
+  ASSERT_EQ(text.size(), head.size() + 6 + tail.size()) << text;
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  const std::string stamp = text.substr(head.size(), 6);  // "%6.4f" below 10 seconds
+  EXPECT_TRUE((stamp[0] == ' ' || std::isdigit(static_cast<unsigned char>(stamp[0]))) &&
+              stamp[1] == '.' && std::all_of(stamp.begin() + 2, stamp.end(), ::isdigit))
+      << stamp;
 }
 
 TEST_F(LogFixture, RewrittenOnEveryRun) {

@@ -1,0 +1,76 @@
+# Helpers for running the real demo under a private Xvfb (sourced after lib.sh). The
+# start-up question is answered No (a window); boxes are answered with Return; the demo
+# is quit with Escape, as a person would.
+
+# start_x DEPTH: a private X server of that depth; exports DISPLAY.
+start_x() {
+  local fd_file=$META/x-$1.display
+  Xvfb -displayfd 3 -screen 0 1024x768x"$1" -nolisten tcp -noreset 3>"$fd_file" >"$META/x-$1.log" 2>&1 &
+  local pid=$!
+  on_exit "kill $pid 2>/dev/null"
+  for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
+  [[ -s $fd_file ]] || fail "Xvfb did not start: $(cat "$META/x-$1.log")"
+  export DISPLAY=:$(head -n 1 "$fd_file")
+}
+
+window_named() {
+  xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": .*/\1/p" | head -n 1
+}
+tarn_running() { kill -0 "$TARN_PID" 2>/dev/null; }
+# wait_window TITLE SECONDS: prints the window's id; fails if the demo ends first.
+wait_window() {
+  local id
+  for _ in $(seq $(($2 * 10))); do
+    id=$(window_named "$1")
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    tarn_running || return 1
+    sleep 0.1
+  done
+  return 1
+}
+press() {  # press TITLE KEY: the key to that window
+  local id
+  id=$(wait_window "$1" 20) || fail "$CASE: no window \"$1\"; stderr: $(cat "$ERR")"
+  xdotool key --window "$id" "$2" 2>/dev/null
+}
+
+# start_tarn [PREFIX...]: the demo in $WORK in the background, the question answered No.
+start_tarn() {
+  ERR=$META/$CASE.err
+  (cd "$WORK" && exec "$@" "$TARN") >"$META/$CASE.out" 2>"$ERR" &
+  TARN_PID=$!
+  on_exit "kill $TARN_PID 2>/dev/null"
+  press question Escape
+}
+# wait_tarn SECONDS: waits for the demo to end; STATUS is its exit status (124: still
+# running after SECONDS, then killed).
+wait_tarn() {
+  for _ in $(seq $(($1 * 10))); do
+    tarn_running || break
+    sleep 0.1
+  done
+  if tarn_running; then
+    kill -9 "$TARN_PID" 2>/dev/null
+    wait "$TARN_PID" 2>/dev/null
+    STATUS=124
+  else
+    wait "$TARN_PID"
+    STATUS=$?
+  fi
+}
+# quit_tarn: Escape to the demo's window after it has run a moment; it must end soon.
+quit_tarn() {
+  local id
+  id=$(wait_window "win32 kestro" 20) || fail "$CASE: the demo's window did not appear; stderr: $(cat "$ERR")"
+  sleep "${1:-1}"
+  tarn_running || fail "$CASE: the demo ended before Escape; stderr: $(cat "$ERR")"
+  xdotool key --window "$id" Escape 2>/dev/null
+  wait_tarn 10
+}
+
+expect_log_lines() {  # expect_log_lines TEXT...: tarn.log holds each line
+  local text
+  for text in "$@"; do
+    grep -qF -- "$text" "$WORK/tarn.log" || fail "$CASE: tarn.log lacks '$text': $(cat "$WORK/tarn.log")"
+  done
+}

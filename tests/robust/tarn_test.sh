@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# The real demo given bad input, on a private Xvfb: broken pictures and modules, a log
+# it cannot write, no display, no sound device, 16- and 24-bit desktops. Most cases use
+# the fast test modules (an order every 0.63 s), so a whole song takes 14 s.
+#
+# Usage: tarn_test.sh TARN TARN-ROBUST-FIXTURES ASSET_DIR GROUP
+#   GROUP  pictures | music | log | display
+set -uo pipefail
+TARN=$(realpath "$1") FIXTURES=$(realpath "$2") ASSETS=$(realpath "$3") GROUP=$4
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/lib.sh"
+source "$here/tarn_lib.sh"
+
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v $tool >/dev/null || fail "'$tool' is not installed (scripts/setup installs it)"
+done
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+MODULES=$META/modules
+mkdir -p "$MODULES" && "$FIXTURES" modules "$MODULES" || fail "cannot make the test modules"
+use_module() { cp "$MODULES/$1" "$WORK/pakuri2.s3m"; }
+
+# The demo played until Escape: exit 0, no stop message, only tarn.log written.
+expect_plays_until_escape() {
+  quit_tarn "${1:-1}"
+  expect_status $STATUS 0
+  expect_log_lines "video interface creation ends" "every logfile,sadly,ends."
+  expect_unchanged tarn.log
+}
+
+pictures() {
+  local picture kind
+  for picture in qol-lumo.tga zeb-lumo.tga joulua.tga code.tga music.tga graphics.tga \
+    design.tga naamake2.tga tu_uhh.tga tu_hhu.tga; do
+    new_case "case-$picture-missing"
+    make_picture_variant missing "$picture"
+    snapshot
+    start_tarn
+    press Error Return  # the box names the file; the demo stops after it
+    wait_tarn 10
+    expect_status $STATUS 1
+    expect_message "cannot open picture \"$picture\": No such file or directory"
+    expect_log_lines "cannot open picture \"$picture\"" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
+
+  new_case case-code.tga-directory
+  make_picture_variant directory code.tga
+  snapshot
+  start_tarn
+  press Error Return
+  wait_tarn 10
+  expect_status $STATUS 1
+  expect_message "cannot open picture \"code.tga\": not a regular file"
+  expect_unchanged tarn.log
+
+  if [[ -n $AS_USER_SKIP ]]; then
+    note "SKIP unreadable picture: $AS_USER_SKIP"
+  else
+    new_case case-design.tga-unreadable
+    make_picture_variant unreadable design.tga
+    chmod 777 "$WORK"  # the unprivileged user writes its log here
+    snapshot
+    start_tarn "${AS_USER[@]}"
+    press Error Return
+    wait_tarn 10
+    expect_status $STATUS 1
+    expect_message "cannot open picture \"design.tga\": Permission denied"
+    expect_unchanged tarn.log
+  fi
+
+  # Short files and other layouts are read as they are: the demo plays, saying nothing.
+  new_case case-short-and-other-layouts
+  use_module fast.s3m
+  for kind in empty:qol-lumo.tga 100-bytes:tu_uhh.tga 64785-bytes:joulua.tga \
+    10-MB:tu_hhu.tga image-id:zeb-lumo.tga colormap16:code.tga rle:naamake2.tga \
+    640x480:music.tga bottom-left:graphics.tga origin-flag:design.tga; do
+    make_picture_variant "${kind%%:*}" "${kind#*:}"
+  done
+  snapshot
+  start_tarn
+  expect_plays_until_escape 2
+  expect_quiet
+}
+
+music() {
+  # Modules that cannot be loaded: a message naming the file, then the position lies
+  # past the schedule's end, so one finale frame is drawn and the demo ends (status 0).
+  local entry kind
+  for entry in missing "empty:the file is empty" random "truncated-10:error loading file" \
+    "truncated-96:error loading file"; do
+    kind=${entry%%:*}
+    new_case "case-module-$kind"
+    make_module_variant "$kind"
+    snapshot
+    start_tarn
+    wait_tarn 10
+    expect_status $STATUS 0
+    expect_message "unable to load the music: " "module \"pakuri2.s3m\""
+    [[ $entry == *:* ]] && expect_message "${entry#*:}"
+    [[ $kind == missing ]] && expect_message "No such file or directory"
+    expect_log_lines "unable to load the music" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
+
+  # The real module cut inside its patterns or samples still loads: what is left plays.
+  for kind in truncated-2000 truncated-300000; do
+    new_case "case-module-$kind"
+    make_module_variant "$kind"
+    snapshot
+    start_tarn
+    expect_plays_until_escape 2
+    expect_log_lines "module pakuri2.s3m loaded"
+  done
+
+  # Modules that end by themselves: the demo follows their orders and ends with them.
+  # fast.xm: another format, straight to past order 20 (14 s); few-orders.s3m: the song
+  # ends after order 5; jump.s3m: order 1 jumps to order 15, skipping ten seconds.
+  for entry in fast.xm:25 fast.mod:25 few-orders.s3m:9 jump.s3m:9; do
+    new_case "case-module-${entry%%:*}"
+    use_module "${entry%%:*}"
+    snapshot
+    start_tarn
+    wait_window "win32 kestro" 10 >/dev/null || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    wait_tarn "${entry#*:}"
+    expect_status $STATUS 0
+    expect_log_lines "module pakuri2.s3m loaded" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
+
+  # A loop back (order 5 jumps to order 2) never reaches order 20. The player may stop
+  # where the song would repeat (the demo then ends by itself), or replay the loop until
+  # Escape; either way the demo must end, never hang.
+  new_case case-module-loop.s3m
+  use_module loop.s3m
+  snapshot
+  start_tarn
+  local id
+  id=$(wait_window "win32 kestro" 10) || fail "$CASE: no window; stderr: $(cat "$ERR")"
+  for _ in $(seq 80); do tarn_running || break; sleep 0.1; done
+  if tarn_running; then
+    note "$CASE: still playing after the loop point; quitting with Escape"
+    xdotool key --window "$id" Escape 2>/dev/null
+  else
+    note "$CASE: the song ended at its loop point, and the demo with it"
+  fi
+  wait_tarn 10
+  expect_status $STATUS 0
+  expect_unchanged tarn.log
+}
+
+log() {
+  # The log cannot be written: the demo runs on without one, saying nothing about it.
+  new_case case-log-is-a-directory
+  use_module fast.s3m
+  mkdir "$WORK/tarn.log"
+  snapshot
+  start_tarn
+  quit_tarn 1
+  expect_status $STATUS 0
+  expect_unchanged  # tarn.log stays an empty directory
+  [[ -z $(ls -A "$WORK/tarn.log") ]] || fail "$CASE: something was written into tarn.log/"
+
+  if [[ -n $AS_USER_SKIP ]]; then
+    note "SKIP read-only log cases: $AS_USER_SKIP"
+    return
+  fi
+  new_case case-log-in-read-only-directory
+  use_module fast.s3m
+  chmod 555 "$WORK"
+  snapshot
+  start_tarn "${AS_USER[@]}"
+  quit_tarn 1
+  expect_status $STATUS 0
+  expect_unchanged
+  [[ ! -e $WORK/tarn.log ]] || fail "$CASE: tarn.log was made in a read-only directory"
+
+  new_case case-log-read-only-file
+  use_module fast.s3m
+  echo "an earlier run's log, kept read-only" >"$WORK/tarn.log"
+  chmod 444 "$WORK/tarn.log"
+  chmod 777 "$WORK"
+  snapshot
+  start_tarn "${AS_USER[@]}"
+  quit_tarn 1
+  expect_status $STATUS 0
+  expect_unchanged
+}
+
+display() {
+  # No display at all: a message that says so and how to watch anyway; status 1.
+  new_case case-no-display
+  snapshot
+  ERR=$META/$CASE.err
+  (cd "$WORK" && env -u DISPLAY timeout 20 "$TARN") >/dev/null 2>"$ERR"
+  STATUS=$?
+  expect_status $STATUS 1
+  expect_message "no display found" "xvfb-run"
+  expect_log_lines "video interface creation starts" "every logfile,sadly,ends."
+  expect_unchanged tarn.log
+
+  start_x 24
+  # No sound: the box "Can't init bass" after the window and the pictures, then status 0
+  # and a log without its closing line.
+  local entry
+  for entry in "no-audio-device:alsa" "no-audio-driver:no-such-driver"; do
+    new_case "case-${entry%%:*}"
+    # ALSA's default device names a card that does not exist, wherever this runs.
+    printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' \
+      >"$SANDBOX_HOME/.asoundrc"
+    snapshot
+    SDL_AUDIODRIVER=${entry#*:} start_tarn
+    press Error Return
+    wait_tarn 10
+    expect_status $STATUS 0
+    expect_message "no sound: " "Can't init bass"
+    expect_log_lines "video interface creation ends"
+    ! grep -qF "every logfile,sadly,ends." "$WORK/tarn.log" ||
+      fail "$CASE: the log has its closing line after the audio failure"
+    expect_unchanged tarn.log
+    rm -f "$SANDBOX_HOME/.asoundrc"
+  done
+
+  # 16- and 24-bit desktops: the demo's frames reach the window; Escape ends it.
+  local depth id mean
+  for depth in 16 24; do
+    start_x "$depth"
+    new_case "case-desktop-$depth-bit"
+    use_module fast.s3m
+    snapshot
+    start_tarn
+    id=$(wait_window "win32 kestro" 20) || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    sleep 2.5  # past order 3: the title is bright
+    import -window "$id" "$META/$CASE.png" 2>/dev/null || fail "$CASE: cannot take the window's picture"
+    mean=$(convert "$META/$CASE.png" -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "$CASE: the window is black (mean $mean)"
+    expect_plays_until_escape 0
+  done
+}
+
+[[ $GROUP == display ]] || start_x 24
+case $GROUP in
+  pictures | music | log | display) $GROUP ;;
+  *) fail "unknown group '$GROUP'" ;;
+esac
+note "$CASES $GROUP cases through tarn passed"
