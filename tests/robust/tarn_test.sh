@@ -16,6 +16,9 @@ for tool in Xvfb xdotool xwininfo import convert; do
 done
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: the display stack SDL loads (D-Bus, the Mesa drivers it loads
+# and unloads) leaks blocks of its own at exit; our leaks show in the capture's runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 MODULES=$META/modules
 mkdir -p "$MODULES" && "$FIXTURES" modules "$MODULES" || fail "cannot make the test modules"
 use_module() { cp "$MODULES/$1" "$WORK/pakuri2.s3m"; }
