@@ -191,16 +191,24 @@ log() {
 }
 
 display() {
-  # No display at all: a message that says so and how to watch anyway; status 1.
-  new_case case-no-display
-  snapshot
-  ERR=$META/$CASE.err
-  (cd "$WORK" && env -u DISPLAY timeout 20 "$TARN") >/dev/null 2>"$ERR"
-  STATUS=$?
-  expect_status $STATUS 1
-  expect_message "no display found" "xvfb-run"
-  expect_log_lines "video interface creation starts" "every logfile,sadly,ends."
-  expect_unchanged tarn.log
+  # No display (none named, or one named that is not there): a message that says so and
+  # how to watch anyway; status 1.
+  local display
+  for display in none :987; do
+    new_case "case-no-display-${display#:}"
+    snapshot
+    ERR=$META/$CASE.err
+    if [[ $display == none ]]; then
+      (cd "$WORK" && env -u DISPLAY timeout 20 "$TARN") >/dev/null 2>"$ERR"
+    else
+      (cd "$WORK" && DISPLAY=$display timeout 20 "$TARN") >/dev/null 2>"$ERR"
+    fi
+    STATUS=$?
+    expect_status $STATUS 1
+    expect_message "no display found" "xvfb-run"
+    expect_log_lines "video interface creation starts" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
 
   start_x 24
   # No sound: the box "Can't init bass" after the window and the pictures, then status 0
