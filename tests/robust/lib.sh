@@ -15,7 +15,8 @@ mkdir -m 1777 "$SANDBOX_HOME"
 META=$ROOT/meta  # the tests' own files: messages, times, pictures taken
 mkdir -m 755 "$META"
 export HOME=$SANDBOX_HOME XDG_CONFIG_HOME=$SANDBOX_HOME XDG_CACHE_HOME=$SANDBOX_HOME
-LIBRARY_CACHES='mesa_shader_cache|pulse'
+# PulseAudio's client keeps a runtime link in the home; nothing else may appear there.
+LIBRARY_CACHES='pulse'
 CASES=0
 _cleanups=()
 cleanup() {
