@@ -69,7 +69,9 @@ else
 fi
 
 # A free display of its own; -displayfd reports which.
-Xvfb -displayfd 3 -screen 0 1024x768x"$xdepth" -nolisten tcp 3>"$work/display" \
+# -noreset: Xvfb would otherwise reset when its last client leaves (wineboot, xdotool),
+# and a client connecting during the reset fails at random.
+Xvfb -displayfd 3 -screen 0 1024x768x"$xdepth" -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
