@@ -1,0 +1,103 @@
+// sin and cos: reduction by pi/2 to [-pi/4, pi/4] in double-double, Taylor series in
+// double-double, one rounding at the end.
+#include <cmath>
+#include <limits>
+
+#include "pixel/double_double.h"
+#include "pixel/portable_math.h"
+
+namespace {
+// pi/2 = P1 + P2 + P3 + P4 to 152 bits. P1..P3 have 33 significant bits, so k * Pi is exact
+// for |k| < 2^20, and x - k * P1 is exact (Sterbenz) since it is far smaller than x.
+constexpr double P1 = 1.5707963267341256, P2 = 6.077100506303966e-11;
+constexpr double P3 = 2.0222662487111665e-21, P4 = 8.4784276603689e-32;
+constexpr double TwoOverPi = 0.6366197723675814;
+constexpr double ExactReductionLimit = 1.6e6;  // k stays below 2^20
+constexpr double TwoPi = 6.283185307179586;      // 2 pi rounded to double
+
+// (-1)^n / (2n + 1)! for n = 1..7 in double-double, n = 8..13 in double: a term below 2^-47
+// of r (z <= 0.62) needs only double precision to keep the sum within 2^-100.
+constexpr DoubleDouble SinHead[] = {{-0.16666666666666666, -9.25185853854297e-18},
+                                    {0.008333333333333333, 1.1564823173178714e-19},
+                                    {-0.0001984126984126984, -1.7209558293420705e-22},
+                                    {2.7557319223985893e-06, -1.858393274046472e-22},
+                                    {-2.505210838544172e-08, 1.448814070935912e-24},
+                                    {1.6059043836821613e-10, 1.2585294588752098e-26},
+                                    {-7.647163731819816e-13, -7.03872877733453e-30}};
+constexpr double SinTail[] = {2.8114572543455206e-15, -8.22063524662433e-18,
+                              1.9572941063391263e-20, -3.868170170630684e-23,
+                              6.446950284384474e-26,  -9.183689863795546e-29};
+// (-1)^n / (2n)! for n = 1..7 in double-double, n = 8..14 in double.
+constexpr DoubleDouble CosHead[] = {{-0.5, 0.0},
+                                    {0.041666666666666664, 2.3129646346357427e-18},
+                                    {-0.001388888888888889, 5.300543954373577e-20},
+                                    {2.48015873015873e-05, 2.1511947866775882e-23},
+                                    {-2.755731922398589e-07, -2.3767714622250297e-23},
+                                    {2.08767569878681e-09, -1.20734505911326e-25},
+                                    {-1.1470745597729725e-11, -2.0655512752830745e-28}};
+constexpr double CosTail[] = {4.779477332387385e-14,   -1.5619206968586225e-16,
+                              4.110317623312165e-19,   -8.896791392450574e-22,
+                              1.6117375710961184e-24,  -2.4795962632247976e-27,
+                              3.279889237069838e-30};
+
+// Horner's rule: head[0] + z (head[1] + ... + z (head[last] + z tail(z))).
+template <int HeadCount, int TailCount>
+DoubleDouble series(const DoubleDouble (&head)[HeadCount], const double (&tail)[TailCount],
+                    DoubleDouble z) {
+  double t = tail[TailCount - 1];
+  for (int i = TailCount - 2; i >= 0; --i) t = t * z.hi + tail[i];
+  DoubleDouble p = ddAdd(head[HeadCount - 1], t * z.hi);
+  for (int i = HeadCount - 2; i >= 0; --i) p = ddAdd(ddMul(p, z), head[i]);
+  return p;
+}
+
+DoubleDouble sinOfReduced(DoubleDouble r) {
+  const DoubleDouble z = ddMul(r, r);
+  return ddAdd(r, ddMul(ddMul(series(SinHead, SinTail, z), z), r));
+}
+
+DoubleDouble cosOfReduced(DoubleDouble r) {
+  const DoubleDouble z = ddMul(r, r);
+  return ddAdd(ddMul(series(CosHead, CosTail, z), z), 1.0);
+}
+
+struct Reduced {
+  DoubleDouble r;
+  int quadrant;  // x = r + quadrant * pi/2 modulo 2 pi
+};
+
+Reduced reduce(double x) {
+  if (std::fabs(x) < 0.785) return {{x, 0.0}, 0};
+  // Beyond the limit, x is first replaced by fmod(x, TwoPi), which is exact: a defined
+  // result, though TwoPi's error grows into the answer in proportion to x.
+  if (!(std::fabs(x) < ExactReductionLimit)) x = std::fmod(x, TwoPi);
+  constexpr double Round = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+  const double k = (x * TwoOverPi + Round) - Round;
+  const int quadrant = static_cast<int>(k) & 3;
+  DoubleDouble r = twoSum(x - k * P1, -(k * P2));
+  r = ddAdd(r, -(k * P3));
+  r = ddAdd(r, -(k * P4));
+  return {r, quadrant};
+}
+
+double rounded(DoubleDouble v, bool negate) { return negate ? -(v.hi + v.lo) : v.hi + v.lo; }
+}  // namespace
+
+double portableSin(double x) {
+  if (!(std::fabs(x) <= std::numeric_limits<double>::max())) return x - x;  // NaN
+  // Below 2^-26, x^3 / 6 is under half an ulp of x: sin x rounds to x (and keeps -0).
+  if (std::fabs(x) < 0x1p-26) return x;
+  const Reduced red = reduce(x);
+  const bool odd = red.quadrant & 1;
+  return rounded(odd ? cosOfReduced(red.r) : sinOfReduced(red.r), red.quadrant >= 2);
+}
+
+double portableCos(double x) {
+  if (!(std::fabs(x) <= std::numeric_limits<double>::max())) return x - x;
+  // Below 2^-27, x^2 / 2 is under half an ulp of 1.
+  if (std::fabs(x) < 0x1p-27) return 1.0;
+  const Reduced red = reduce(x);
+  const bool odd = red.quadrant & 1;
+  return rounded(odd ? sinOfReduced(red.r) : cosOfReduced(red.r),
+                 red.quadrant == 1 || red.quadrant == 2);
+}
