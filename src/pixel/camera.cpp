@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "pixel/portable_math.h"
+
 void normalize3(float v[3]) {
   const double inverse = 1.0 / std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] +
                                          double(v[2]) * v[2]);
@@ -17,7 +19,7 @@ void lookAt(float ex, float ey, float ez, float tx, float ty, float tz, float ro
   normalize3(n);
   const double nx = n[0], ny = n[1], nz = n[2];
   const double L = std::sqrt(nx * nx + nz * nz);
-  const double sr = std::sin(double(roll)), cr = std::cos(double(roll));
+  const double sr = portableSin(double(roll)), cr = portableCos(double(roll));
 
   const double right[3] = {(sr * ny * nx - cr * nz) / L, -L * sr, (sr * nz * ny + cr * nx) / L};
   const double up[3] = {(-sr * nz - cr * ny * nx) / L, L * cr, (sr * nx - cr * nz * ny) / L};

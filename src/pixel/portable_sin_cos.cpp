@@ -1,10 +1,12 @@
-// sin and cos: reduction by pi/2 to [-pi/4, pi/4] in double-double, Taylor series in
-// double-double, one rounding at the end.
+// sin and cos: reduction by pi/2 to [-pi/4, pi/4] in double-double, then a fast table-based
+// evaluation with an error bound; when that bound straddles a rounding boundary, Taylor
+// series in double-double decide. One rounding at the end.
 #include <cmath>
 #include <limits>
 
 #include "pixel/double_double.h"
 #include "pixel/portable_math.h"
+#include "pixel/sin_cos_table.h"
 
 namespace {
 // pi/2 = P1 + P2 + P3 + P4 to 152 bits. P1..P3 have 33 significant bits, so k * Pi is exact
@@ -81,6 +83,68 @@ Reduced reduce(double x) {
 }
 
 double rounded(DoubleDouble v, bool negate) { return negate ? -(v.hi + v.lo) : v.hi + v.lo; }
+
+// The fast path: r = a + b with a = i/64 from the table and |b| <= 1/128, so
+// sin r = S + C b + S (cos b - 1) + C (sin b - b) and cos r = C - S b + C (cos b - 1) -
+// S (sin b - b), where the last three terms are below 2^-14 of the result and double
+// precision suffices for them. Their series stop at b^7 and b^6, whose successors are below
+// 2^-60 of them; the result carries an error below about 2^-64 of itself.
+struct FastTerms {
+  SinCosEntry entry;
+  double bh, bl;
+  double cosMinusOne;  // cos b - 1, including the first-order effect of bl
+  double sinMinusB;    // sin b - b
+};
+
+FastTerms fastTerms(DoubleDouble r) {
+  const int i = static_cast<int>(r.hi * 64 + 0.5);
+  const double bh = r.hi - i / 64.0;  // exact: r.hi lies within a factor 2 of i/64
+  const double z = bh * bh;
+  const double cosMinusOne =
+      z * (-0.5 + z * (0.041666666666666664 + z * -0.001388888888888889)) - bh * r.lo;
+  const double sinMinusB =
+      bh * z * (-0.16666666666666666 + z * (0.008333333333333333 + z * -0.0001984126984126984));
+  return {SinCosTable[i], bh, r.lo, cosMinusOne, sinMinusB};
+}
+
+DoubleDouble fastSin(const FastTerms& f) {
+  const DoubleDouble& S = f.entry.sin;
+  const DoubleDouble& C = f.entry.cos;
+  const DoubleDouble p = twoProduct(C.hi, f.bh);
+  const DoubleDouble s = twoSum(S.hi, p.hi);
+  return {s.hi, s.lo + (S.lo + p.lo + C.lo * f.bh + C.hi * f.bl + S.hi * f.cosMinusOne +
+                        C.hi * f.sinMinusB)};
+}
+
+DoubleDouble fastCos(const FastTerms& f) {
+  const DoubleDouble& S = f.entry.sin;
+  const DoubleDouble& C = f.entry.cos;
+  const DoubleDouble p = twoProduct(S.hi, -f.bh);
+  const DoubleDouble s = twoSum(C.hi, p.hi);
+  return {s.hi, s.lo + (C.lo + p.lo - S.lo * f.bh - S.hi * f.bl + C.hi * f.cosMinusOne -
+                        S.hi * f.sinMinusB)};
+}
+
+// Rounds v if every value within 2^-61 of it (16 times the error bound) rounds the same
+// way; the rounding of hi + x is monotonic in x, so the two ends decide.
+bool roundsSafely(DoubleDouble v, double& out) {
+  const double margin = 0x1p-61 * std::fabs(v.hi);
+  const double low = v.hi + (v.lo - margin), high = v.hi + (v.lo + margin);
+  out = low;
+  return low == high;
+}
+
+// sin (quadrant even) or cos (odd) of |r|, negated as asked.
+double evaluate(DoubleDouble r, bool wantCos, bool negate) {
+  if (r.hi < 0) {
+    r = ddNegate(r);
+    if (!wantCos) negate = !negate;  // sin is odd, cos even
+  }
+  const FastTerms f = fastTerms(r);
+  double y;
+  if (roundsSafely(wantCos ? fastCos(f) : fastSin(f), y)) return negate ? -y : y;
+  return rounded(wantCos ? cosOfReduced(r) : sinOfReduced(r), negate);
+}
 }  // namespace
 
 double portableSin(double x) {
@@ -88,8 +152,7 @@ double portableSin(double x) {
   // Below 2^-26, x^3 / 6 is under half an ulp of x: sin x rounds to x (and keeps -0).
   if (std::fabs(x) < 0x1p-26) return x;
   const Reduced red = reduce(x);
-  const bool odd = red.quadrant & 1;
-  return rounded(odd ? cosOfReduced(red.r) : sinOfReduced(red.r), red.quadrant >= 2);
+  return evaluate(red.r, red.quadrant & 1, red.quadrant >= 2);
 }
 
 double portableCos(double x) {
@@ -97,7 +160,5 @@ double portableCos(double x) {
   // Below 2^-27, x^2 / 2 is under half an ulp of 1.
   if (std::fabs(x) < 0x1p-27) return 1.0;
   const Reduced red = reduce(x);
-  const bool odd = red.quadrant & 1;
-  return rounded(odd ? sinOfReduced(red.r) : cosOfReduced(red.r),
-                 red.quadrant == 1 || red.quadrant == 2);
+  return evaluate(red.r, !(red.quadrant & 1), red.quadrant == 1 || red.quadrant == 2);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pixel/portable_math.h"
 #include "scenes/finale/finale_composition.h"
 #include "scenes/finale/finale_tables.h"
 
@@ -12,11 +13,11 @@ void drawFinaleFlares(Lighting& lighting, float u) {
   const double w = 0.7289 * double(u);
   float strength[6];
   for (int n = 0; n < 6; ++n)
-    strength[n] = static_cast<float>((std::sin(double(u) + n) + 1.0) * 3000.0);
+    strength[n] = static_cast<float>((portableSin(double(u) + n) + 1.0) * 3000.0);
   for (int k = 1; k <= 4; ++k)
     drawFlare(lighting, strength[k - 1], strength[k], strength[k + 1],
-              static_cast<float>(std::sin(w + 9.0 * k) * 216.0),
-              static_cast<float>(std::cos(double(u) + 5.0 * k) * 180.0));
+              static_cast<float>(portableSin(w + 9.0 * k) * 216.0),
+              static_cast<float>(portableCos(double(u) + 5.0 * k) * 180.0));
 }
 }  // namespace
 

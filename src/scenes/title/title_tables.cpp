@@ -2,6 +2,7 @@
 // wobble and the faded palette of the picture shown.
 #include <cmath>
 
+#include "pixel/portable_math.h"
 #include "pixel/real_to_int.h"
 #include "scenes/title/title_steps.h"
 
@@ -31,10 +32,10 @@ void buildWobbleTable(WobbleTable& table, Random15& random, float t) {
   const double phase3 = 2.9 * time, phase4 = 1.3 * time;
   for (int i = 0; i < 256; ++i) {
     const double r = random.next();
-    const double waves = 16 * std::sin(i * 0.19634954084936207 + phase1) +
-                         64 * std::sin(i * 0.02454369260617026 - phase2) +
-                         48 * std::sin(i * 0.04908738521234052 + phase3) +
-                         32 * std::sin(i * 0.09817477042468103 + phase4);
+    const double waves = 16 * portableSin(i * 0.19634954084936207 + phase1) +
+                         64 * portableSin(i * 0.02454369260617026 - phase2) +
+                         48 * portableSin(i * 0.04908738521234052 + phase3) +
+                         32 * portableSin(i * 0.09817477042468103 + phase4);
     // Within -240..271 for every finite t (the feedback margins rely on it).
     table[i] = truncateToRange(1.5 * waves + r / 1024, -240, 271);
   }

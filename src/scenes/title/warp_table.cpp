@@ -3,6 +3,7 @@
 // towards -0.1 far out) and pushed slightly outwards (x by 64.7/64, y by 64.3/64).
 #include <cmath>
 
+#include "pixel/portable_math.h"
 #include "pixel/real_to_int.h"
 #include "scenes/title/title_scene.h"
 
@@ -13,8 +14,8 @@ void buildWarpTable(TitleScene& scene) {
       const double y = row - 100;
       const double r = std::sqrt(x * x + y * y);
       const float a = static_cast<float>(1 / (0.1 * r + 1) - 0.1);
-      const double cosA = std::cos(static_cast<double>(a));
-      const double sinA = std::sin(static_cast<double>(a));
+      const double cosA = portableCos(static_cast<double>(a));
+      const double sinA = portableSin(static_cast<double>(a));
       // Every offset lies within these bounds anyway; the limits make it certain that
       // the feedback pass never samples outside its field.
       WarpEntry& entry = scene.warp[row * TitleWidth + column];

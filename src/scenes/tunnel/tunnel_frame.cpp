@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "pixel/portable_math.h"
 #include "scenes/tunnel/tunnel_lights.h"
 #include "scenes/tunnel/tunnel_scene.h"
 
@@ -9,7 +10,7 @@ void placeTunnelCamera(TunnelScene& scene, float x) {
   // Along the tube toward growing z at 30 units per unit of x, swaying by at most 0.5;
   // the target gains one unit of z per unit of x, so the view turns from looking back,
   // through the wall at x = 1, to looking ahead.
-  scene.eye[0] = static_cast<float>(0.5 * std::sin(t * t * pi / 4));
+  scene.eye[0] = static_cast<float>(0.5 * portableSin(t * t * pi / 4));
   scene.eye[1] = 0;
   scene.eye[2] = static_cast<float>(30 * (t - 1) - 90);
   scene.target[0] = 0;
@@ -22,7 +23,7 @@ void placeTunnelCamera(TunnelScene& scene, float x) {
 
 float tunnelAmplitude(float x) {
   if (x < 2) return static_cast<float>(0.3);
-  return static_cast<float>(0.3 * std::cos(15 * (double(x) - 2)));
+  return static_cast<float>(0.3 * portableCos(15 * (double(x) - 2)));
 }
 
 void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& pictures,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pixel/light_tables.h"
+#include "pixel/portable_math.h"
 #include "scenes/tunnel/tunnel_numbers.h"
 
 namespace {
@@ -39,8 +40,8 @@ int tunnelLights(float x, float eyeZ, TunnelLight lights[MaxTunnelLights]) {
     const double d4 = ((d * d) * d) * d;
     const double angle = double(a) + k;
     TunnelLight& out = lights[k - 1];
-    out.x = toFloatClamped(l.A * std::cos(angle) * d4 * (x - l.q));
-    out.y = toFloatClamped(l.A * std::sin(angle) * d4 * (x - l.q));
+    out.x = toFloatClamped(l.A * portableCos(angle) * d4 * (x - l.q));
+    out.y = toFloatClamped(l.A * portableSin(angle) * d4 * (x - l.q));
     out.z = toFloatClamped(eyeZ + 15 * (x - l.z));
     out.red = l.red;
     out.green = l.green;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "pixel/portable_math.h"
 #include "scenes/tunnel/tunnel_grid.h"
 #include "scenes/tunnel/tunnel_numbers.h"
 
@@ -59,10 +60,10 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
       const double b = ex * Dx + ey * Dy;
 
       const double t0 = wallDistance(a, b, EE, 1);
-      const double theta0 = std::atan2(Y0 + 506 * t0 * Dy, X0 + 506 * t0 * Dx);
+      const double theta0 = portableAtan2(Y0 + 506 * t0 * Dy, X0 + 506 * t0 * Dx);
       const double z0 = Z0 + 128 * t0 * Dz;
       const double rho =
-          1 + amplitude * std::sin(5 * theta0) * std::sin(BulgeFrequency * z0 + phase);
+          1 + amplitude * portableSin(5 * theta0) * portableSin(BulgeFrequency * z0 + phase);
       const double t = wallDistance(a, b, EE, rho * rho);
 
       if (!std::isfinite(t0) || !std::isfinite(t)) {
@@ -73,7 +74,7 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
       const int64_t along = int64_t(Z0) + truncToInt32(128 * t * Dz);
       const int32_t u = truncToInt32(1.3 * double(along));
       const int32_t v =
-          3 * truncToInt32(TurnScale * std::atan2(Y0 + 506 * t * Dy, X0 + 506 * t * Dx));
+          3 * truncToInt32(TurnScale * portableAtan2(Y0 + 506 * t * Dy, X0 + 506 * t * Dx));
       const double s = 8 / std::fabs(t);
       const int32_t shade = s < 127 ? truncToInt32(s) : 127;
       storeGridRecord(*point, textures, u, v, shade);
