@@ -7,5 +7,9 @@ struct Random15 {
   uint32_t state = 1;  // never reseeded
 
   // state = state * 214013 + 2531011 (mod 2^32); returns bits 16..30: 0..32767.
-  int next();
+  // Inline: the title draws 32,000 numbers a frame.
+  int next() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+  }
 };
