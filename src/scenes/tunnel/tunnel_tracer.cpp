@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "pixel/portable_math.h"
+#include "pixel/real_to_int.h"
 #include "scenes/tunnel/tunnel_grid.h"
-#include "scenes/tunnel/tunnel_numbers.h"
 
 namespace {
 // 512 / 3.14159: a full turn spans 3 x 1,024 units of v, so the texture wraps three
@@ -43,9 +43,9 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
                      const CameraBasis& view, float depth, float amplitude, float phase) {
   const double ex = eye[0], ey = eye[1], ez = eye[2];
   const double EE = static_cast<float>(ex * ex + ey * ey);
-  const int32_t X0 = truncToInt32(506 * ex);
-  const int32_t Y0 = truncToInt32(506 * ey);
-  const int32_t Z0 = truncToInt32(128 * ez);
+  const int32_t X0 = truncateToRange(506 * ex);
+  const int32_t Y0 = truncateToRange(506 * ey);
+  const int32_t Z0 = truncateToRange(128 * ez);
   const float* m = view.m;
 
   GridPoint* point = grid.data();
@@ -71,12 +71,12 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
         storeBlackRecord(*point, textures, 0, 0);
         continue;
       }
-      const int64_t along = int64_t(Z0) + truncToInt32(128 * t * Dz);
-      const int32_t u = truncToInt32(1.3 * double(along));
+      const int64_t along = int64_t(Z0) + truncateToRange(128 * t * Dz);
+      const int32_t u = truncateToRange(1.3 * double(along));
       const int32_t v =
-          3 * truncToInt32(TurnScale * portableAtan2(Y0 + 506 * t * Dy, X0 + 506 * t * Dx));
+          3 * truncateToRange(TurnScale * portableAtan2(Y0 + 506 * t * Dy, X0 + 506 * t * Dx));
       const double s = 8 / std::fabs(t);
-      const int32_t shade = s < 127 ? truncToInt32(s) : 127;
+      const int32_t shade = s < 127 ? truncateToRange(s) : 127;
       storeGridRecord(*point, textures, u, v, shade);
     }
   }
