@@ -44,9 +44,9 @@ S3mSong tinySong() {
   cell.instrument = 2;
   cell.volume = 40;
   S3mCell& slide = song.patterns[1].at(20, 1);
-  slide.command = kCmdVolumeSlide;
+  slide.command = CmdVolumeSlide;
   slide.info = 0x0F;
-  song.patterns[1].at(9, 0).note = kNoteCut;
+  song.patterns[1].at(9, 0).note = NoteCut;
   song.orders = {1, 0, 1};
   return song;
 }
@@ -116,52 +116,52 @@ TEST(S3mWriter, RejectsWhatTheFormatCannotHold) {
 // The composed module, loaded and rendered once for all the tests below.
 class SongModule : public ::testing::Test {
  protected:
-  static constexpr double kOrderSeconds = 7.68;
-  static constexpr int kRate = 48000;
+  static constexpr double OrderSeconds = 7.68;
+  static constexpr int Rate = 48000;
 
   static void SetUpTestSuite() {
-    loaded_ = new LoadedModule(makeModuleFile());
+    loaded = new LoadedModule(makeModuleFile());
     std::vector<float> left(4096), right(4096);
-    while (size_t frames = loaded_->module.read(kRate, left.size(), left.data(), right.data())) {
+    while (size_t frames = loaded->module.read(Rate, left.size(), left.data(), right.data())) {
       for (size_t i = 0; i < frames; ++i) {
-        samples_.push_back(left[i]);
-        samples_.push_back(right[i]);
+        samples.push_back(left[i]);
+        samples.push_back(right[i]);
       }
     }
-    loaded_->module.set_position_seconds(0);
+    loaded->module.set_position_seconds(0);
   }
   static void TearDownTestSuite() {
-    delete loaded_;
-    loaded_ = nullptr;
-    samples_.clear();
+    delete loaded;
+    loaded = nullptr;
+    samples.clear();
   }
 
   // RMS level in dB of the stereo signal from one song time to another.
   static double levelDb(double fromSeconds, double toSeconds) {
-    const size_t a = size_t(fromSeconds * kRate) * 2, b = std::min(samples_.size(), size_t(toSeconds * kRate) * 2);
+    const size_t a = size_t(fromSeconds * Rate) * 2, b = std::min(samples.size(), size_t(toSeconds * Rate) * 2);
     double sum = 0;
-    for (size_t i = a; i < b; ++i) sum += double(samples_[i]) * samples_[i];
+    for (size_t i = a; i < b; ++i) sum += double(samples[i]) * samples[i];
     return 10 * std::log10(sum / double(b > a ? b - a : 1) + 1e-30);
   }
-  static double ordersDb(int first, int last) { return levelDb(first * kOrderSeconds, (last + 1) * kOrderSeconds); }
+  static double ordersDb(int first, int last) { return levelDb(first * OrderSeconds, (last + 1) * OrderSeconds); }
 
-  static LoadedModule* loaded_;
-  static std::vector<float> samples_;
+  static LoadedModule* loaded;
+  static std::vector<float> samples;
 };
 
-LoadedModule* SongModule::loaded_ = nullptr;
-std::vector<float> SongModule::samples_;
+LoadedModule* SongModule::loaded = nullptr;
+std::vector<float> SongModule::samples;
 
 TEST_F(SongModule, LoadsWithoutAWordFromThePlayer) {
-  EXPECT_EQ(loaded_->log.str(), "");
-  EXPECT_EQ(loaded_->module.get_metadata("warnings"), "");
-  EXPECT_EQ(loaded_->module.get_metadata("type"), "s3m");
+  EXPECT_EQ(loaded->log.str(), "");
+  EXPECT_EQ(loaded->module.get_metadata("warnings"), "");
+  EXPECT_EQ(loaded->module.get_metadata("type"), "s3m");
 }
 
 TEST_F(SongModule, IsALinearListOfFullPatternsOfAboutSevenAndAHalfSecondsEach) {
-  openmpt::module& m = loaded_->module;
-  ASSERT_GE(m.get_num_orders(), kSongOrders);
-  for (int order = 0; order < kSongOrders; ++order) {
+  openmpt::module& m = loaded->module;
+  ASSERT_GE(m.get_num_orders(), SongOrders);
+  for (int order = 0; order < SongOrders; ++order) {
     SCOPED_TRACE(order);
     const int pattern = m.get_order_pattern(order);
     ASSERT_GE(pattern, 0);
@@ -173,12 +173,12 @@ TEST_F(SongModule, IsALinearListOfFullPatternsOfAboutSevenAndAHalfSecondsEach) {
     EXPECT_LE(next - start, 8.0);
   }
   // No jumps or loops: the whole song is the plain sum of its orders.
-  EXPECT_NEAR(m.get_duration_seconds(), m.get_num_orders() * kOrderSeconds, 0.01);
+  EXPECT_NEAR(m.get_duration_seconds(), m.get_num_orders() * OrderSeconds, 0.01);
   m.set_position_seconds(0);
 }
 
 TEST_F(SongModule, TheDropHitsACrashOnOrderEightRowZero) {
-  openmpt::module& m = loaded_->module;
+  openmpt::module& m = loaded->module;
   const std::vector<std::string> names = m.get_sample_names();
   int crash = 0;
   for (size_t i = 0; i < names.size(); ++i)
@@ -189,12 +189,12 @@ TEST_F(SongModule, TheDropHitsACrashOnOrderEightRowZero) {
     found |= m.get_pattern_row_channel_command(m.get_order_pattern(8), 0, ch, openmpt::module::command_instrument) == crash;
   EXPECT_TRUE(found);
   // ...and it is heard: the quarter second after the flash is clearly louder than before it.
-  EXPECT_GT(levelDb(8 * kOrderSeconds, 8 * kOrderSeconds + 0.25), levelDb(8 * kOrderSeconds - 0.25, 8 * kOrderSeconds) + 2.0);
+  EXPECT_GT(levelDb(8 * OrderSeconds, 8 * OrderSeconds + 0.25), levelDb(8 * OrderSeconds - 0.25, 8 * OrderSeconds) + 2.0);
 }
 
 TEST_F(SongModule, NeverClipsAndItsLoudnessFollowsTheScenes) {
   float peak = 0;
-  for (float v : samples_) peak = std::max(peak, std::fabs(v));
+  for (float v : samples) peak = std::max(peak, std::fabs(v));
   EXPECT_LT(peak, 0.98f);
 
   const double intro = ordersDb(0, 1), build = ordersDb(2, 7), tunnel = ordersDb(8, 13);

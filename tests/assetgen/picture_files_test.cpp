@@ -25,13 +25,13 @@ std::vector<uint8_t> fileBytes(const std::string& name) {
 const uint8_t* paletteEntry(const std::vector<uint8_t>& tga, int i) { return tga.data() + 18 + 3 * i; }
 uint8_t texel(const std::vector<uint8_t>& tga, int row, int col) { return tga[786 + size_t(row) * 256 + size_t(col)]; }
 
-const char* const kPictures[] = {"qol-lumo.tga", "zeb-lumo.tga", "joulua.tga",   "code.tga",   "music.tga",
+const char* const Pictures[] = {"qol-lumo.tga", "zeb-lumo.tga", "joulua.tga",   "code.tga",   "music.tga",
                                  "graphics.tga", "design.tga",   "naamake2.tga", "tu_uhh.tga", "tu_hhu.tga"};
 
 TEST(PictureFiles, ListsTheTenPicturesInLoadOrderThenTheModule) {
   const std::vector<AssetFile>& files = assetFiles();
   ASSERT_EQ(files.size(), 11u);
-  for (size_t i = 0; i < 10; ++i) EXPECT_STREQ(files[i].name, kPictures[i]);
+  for (size_t i = 0; i < 10; ++i) EXPECT_STREQ(files[i].name, Pictures[i]);
   EXPECT_STREQ(files[10].name, "pakuri2.s3m");
 }
 
@@ -39,7 +39,7 @@ TEST(PictureFiles, EveryPictureHasTheExactHeaderAndSize) {
   // No image ID, colour map of 256 24-bit entries from entry 0, uncompressed colour-mapped,
   // 320x200 at 8 bits, top-left origin.
   const std::array<uint8_t, 18> header = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 0x40, 0x01, 0xC8, 0x00, 8, 0x20};
-  for (const char* name : kPictures) {
+  for (const char* name : Pictures) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> tga = fileBytes(name);
     ASSERT_EQ(tga.size(), 64786u);

@@ -14,17 +14,17 @@ namespace fs = std::filesystem;
 class WriteAssets : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("tarn-assetgen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    root = fs::temp_directory_path() / ("tarn-assetgen-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    fs::remove_all(root);
+    fs::create_directories(root);
   }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  void TearDown() override { fs::remove_all(root); }
+  fs::path root;
 };
 
 TEST_F(WriteAssets, CreatesMissingDirectoriesAndWritesEveryFile) {
-  const fs::path dir = root_ / "nested" / "run";
+  const fs::path dir = root / "nested" / "run";
   ASSERT_EQ(assetgen::writeAssets(dir.string()), "");
   for (const assetgen::AssetFile& file : assetgen::assetFiles()) {
     SCOPED_TRACE(file.name);
@@ -35,7 +35,7 @@ TEST_F(WriteAssets, CreatesMissingDirectoriesAndWritesEveryFile) {
 }
 
 TEST_F(WriteAssets, ReportsADirectoryThatCannotBeCreated) {
-  const fs::path blocker = root_ / "plain-file";
+  const fs::path blocker = root / "plain-file";
   std::ofstream(blocker) << "not a directory";
   const std::string error = assetgen::writeAssets((blocker / "run").string());
   EXPECT_NE(error.find((blocker / "run").string()), std::string::npos) << error;

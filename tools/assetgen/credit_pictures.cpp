@@ -7,8 +7,8 @@
 namespace assetgen {
 namespace {
 
-constexpr double kRoleWeight = 0.6;
-constexpr double kHandleWeight = 0.5;
+constexpr double RoleWeight = 0.6;
+constexpr double HandleWeight = 0.5;
 
 // Brightness of a stroke layer: flat fill scaled by coverage.
 double flatStroke(const DistanceField& field, int x, int y, double radius, double level) {
@@ -21,27 +21,27 @@ IndexedPicture makeCreditPicture(const std::string& role, const std::string& han
   IndexedPicture picture;
   setGreyRamp(picture);
 
-  const double widthUnits = textWidthUnits(role, kRoleWeight);
+  const double widthUnits = textWidthUnits(role, RoleWeight);
   const double roleScale = widthUnits * 10.0 > 296.0 ? 296.0 / widthUnits : 10.0;
-  const double roleRadius = kRoleWeight * roleScale;
+  const double roleRadius = RoleWeight * roleScale;
   const double roleBaseline = 96.0;
-  DistanceField roleField(kPictureWidth, kPictureHeight);
-  roleField.add(layoutTextCentred(role, 160, roleBaseline, roleScale, kRoleWeight), roleRadius + 24);
+  DistanceField roleField(PictureWidth, PictureHeight);
+  roleField.add(layoutTextCentred(role, 160, roleBaseline, roleScale, RoleWeight), roleRadius + 24);
 
   const double handleScale = 4.2;
   const double handleBaseline = 156.0;
-  DistanceField handleField(kPictureWidth, kPictureHeight);
-  handleField.add(layoutTextCentred(handle, 160, handleBaseline, handleScale, kHandleWeight),
-                  kHandleWeight * handleScale + 2);
+  DistanceField handleField(PictureWidth, PictureHeight);
+  handleField.add(layoutTextCentred(handle, 160, handleBaseline, handleScale, HandleWeight),
+                  HandleWeight * handleScale + 2);
 
   const double crewScale = 2.2;
-  DistanceField crewField(kPictureWidth, kPictureHeight);
+  DistanceField crewField(PictureWidth, PictureHeight);
   crewField.add(layoutTextCentred("tarn crew", 160, 192, crewScale, 0.45), 3);
 
   // A thin rule between the handle and the crew's name, fading out towards both ends.
   const double ruleY = 175.5;
-  for (int y = 0; y < kPictureHeight; ++y) {
-    for (int x = 0; x < kPictureWidth; ++x) {
+  for (int y = 0; y < PictureHeight; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) {
       double level = 0.0;
       const DistanceSample& s = roleField.at(x, y);
       if (s.distance < roleRadius + 0.5) {
@@ -59,7 +59,7 @@ IndexedPicture makeCreditPicture(const std::string& role, const std::string& han
         const double rule = 110.0 * fade * (1.0 - (ruleDistance < 0 ? -ruleDistance : ruleDistance));
         if (rule > level) level = rule;
       }
-      const double handleLevel = flatStroke(handleField, x, y, kHandleWeight * handleScale, 235.0);
+      const double handleLevel = flatStroke(handleField, x, y, HandleWeight * handleScale, 235.0);
       if (handleLevel > level) level = handleLevel;
       const double crewLevel = flatStroke(crewField, x, y, 0.45 * crewScale, 150.0);
       if (crewLevel > level) level = crewLevel;

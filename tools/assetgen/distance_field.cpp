@@ -8,7 +8,7 @@ namespace assetgen {
 
 DistanceField::DistanceField(int width, int height)
     : width_(width), height_(height),
-      samples_(size_t(width) * size_t(height), DistanceSample{kFar, 0.0, 0.0}) {}
+      samples_(size_t(width) * size_t(height), DistanceSample{Far, 0.0, 0.0}) {}
 
 void DistanceField::add(const std::vector<Segment>& segments, double reach) {
   for (const Segment& s : segments) {

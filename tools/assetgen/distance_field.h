@@ -11,13 +11,13 @@
 namespace assetgen {
 
 struct DistanceSample {
-  double distance;  // pixels; kFar where nothing lies within reach
+  double distance;  // pixels; Far where nothing lies within reach
   double dirX, dirY;  // unit vector from the nearest stroke point to the pixel (0 on it)
 };
 
 class DistanceField {
  public:
-  static constexpr double kFar = 1e9;
+  static constexpr double Far = 1e9;
 
   DistanceField(int width, int height);
 

@@ -27,42 +27,42 @@ double auroraCurtain(double x, double y, double edgeY, double height, uint32_t s
 
 IndexedPicture makeClosingPicture() {
   IndexedPicture picture;
-  constexpr int kSkyLow = 1, kSkyHigh = 127, kTextLow = 128, kTextHigh = 255;
+  constexpr int SkyLow = 1, SkyHigh = 127, TextLow = 128, TextHigh = 255;
   fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, viewerColor);
-  fillRamp(picture.palette, kSkyLow, kSkyHigh,
+  fillRamp(picture.palette, SkyLow, SkyHigh,
            {{0, 2, 4, 10}, {0.3, 10, 60, 80}, {0.7, 40, 200, 120}, {1, 190, 255, 215}}, viewerColor);
-  fillRamp(picture.palette, kTextLow, kTextHigh,
+  fillRamp(picture.palette, TextLow, TextHigh,
            {{0, 30, 0, 20}, {0.35, 200, 40, 110}, {0.7, 255, 140, 170}, {1, 255, 245, 248}}, viewerColor);
 
   const double bigScale = 7.2, bigWeight = 0.65, bigRadius = bigScale * bigWeight;
-  DistanceField big(kPictureWidth, kPictureHeight);
+  DistanceField big(PictureWidth, PictureHeight);
   big.add(layoutTextCentred("thanks", 160, 120, bigScale, bigWeight), bigRadius + 20);
-  DistanceField small(kPictureWidth, kPictureHeight);
+  DistanceField small(PictureWidth, PictureHeight);
   small.add(layoutTextCentred("for watching", 160, 154, 3.6, 0.55), 3.6 * 0.55 + 2);
-  DistanceField signature(kPictureWidth, kPictureHeight);
+  DistanceField signature(PictureWidth, PictureHeight);
   signature.add(layoutTextCentred("zebrine - tarn", 160, 188, 2.2, 0.45), 3);
 
   Rng rng(0x7A2C5);
-  for (int y = 0; y < kPictureHeight; ++y) {
-    for (int x = 0; x < kPictureWidth; ++x) {
+  for (int y = 0; y < PictureHeight; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) {
       const double fx = double(x), fy = double(y);
       const double edgeA = 58.0 + 14.0 * sineTurns(fx / 320.0 * 1.5 + 0.1) + 5.0 * sineTurns(fx / 320.0 * 4.0);
       const double edgeB = 40.0 + 10.0 * sineTurns(fx / 320.0 * 2.0 + 0.6);
       double sky = auroraCurtain(fx, fy, edgeA, 50.0, 3) + 0.6 * auroraCurtain(fx, fy, edgeB, 34.0, 5);
       if (rng.below(260) == 0) sky += 0.3 + 0.5 * rng.unit();  // stars
       const DistanceSample& s = big.at(x, y);
-      int index = sky > 0.03 ? rampIndex(kSkyLow, kSkyHigh, sky) : 0;
+      int index = sky > 0.03 ? rampIndex(SkyLow, SkyHigh, sky) : 0;
       if (s.distance < bigRadius + 0.5) {
         const double lit = clamp01(tubeLighting(s, bigRadius + 0.5) / 1.15);
-        index = rampIndex(kTextLow, kTextHigh, lit * (0.35 + 0.65 * big.coverage(x, y, bigRadius)));
+        index = rampIndex(TextLow, TextHigh, lit * (0.35 + 0.65 * big.coverage(x, y, bigRadius)));
       } else if (s.distance - bigRadius < 20.0) {
         const double halo = 0.5 * glow(s.distance - bigRadius, 5.0);
-        if (halo > sky && halo > 0.03) index = rampIndex(kSkyLow, kSkyHigh, halo);
+        if (halo > sky && halo > 0.03) index = rampIndex(SkyLow, SkyHigh, halo);
       }
       const double text = small.coverage(x, y, 3.6 * 0.55);
-      if (text > 0.0) index = rampIndex(kTextLow, kTextHigh, 0.45 + 0.5 * text);
+      if (text > 0.0) index = rampIndex(TextLow, TextHigh, 0.45 + 0.5 * text);
       const double sign = signature.coverage(x, y, 2.2 * 0.45);
-      if (sign > 0.0) index = rampIndex(kSkyLow, kSkyHigh, 0.4 + 0.5 * sign);
+      if (sign > 0.0) index = rampIndex(SkyLow, SkyHigh, 0.4 + 0.5 * sign);
       picture.at(x, y) = uint8_t(index);
     }
   }
@@ -73,16 +73,16 @@ IndexedPicture makeWinterScene() {
   IndexedPicture picture;
   setGreyRamp(picture);
   Rng rng(0x5A0F1A);
-  std::vector<double> level(size_t(kPicturePixels), 0.0);
+  std::vector<double> level(size_t(PicturePixels), 0.0);
   auto put = [&](int x, int y, double v) {
-    if (x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight) level[size_t(y) * kPictureWidth + size_t(x)] = v;
+    if (x >= 0 && x < PictureWidth && y >= 0 && y < PictureHeight) level[size_t(y) * PictureWidth + size_t(x)] = v;
   };
-  auto get = [&](int x, int y) -> double& { return level[size_t(y) * kPictureWidth + size_t(x)]; };
+  auto get = [&](int x, int y) -> double& { return level[size_t(y) * PictureWidth + size_t(x)]; };
 
   // Sky: stars, and a moon with a soft halo and darker seas.
   const double moonX = 252, moonY = 44, moonR = 19;
-  for (int y = 0; y < kPictureHeight; ++y)
-    for (int x = 0; x < kPictureWidth; ++x) {
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x) {
       const double dx = x + 0.5 - moonX, dy = y + 0.5 - moonY, d = std::sqrt(dx * dx + dy * dy);
       double v = 0.0;
       if (d < moonR + 0.5) {
@@ -103,9 +103,9 @@ IndexedPicture makeWinterScene() {
   struct Hill { double base, amplitude, phase, brightness; };
   const Hill hills[] = {{138, 14, 0.3, 0.42}, {164, 12, 0.75, 0.6}, {188, 8, 0.1, 0.75}};
   for (const Hill& h : hills)
-    for (int x = 0; x < kPictureWidth; ++x) {
+    for (int x = 0; x < PictureWidth; ++x) {
       const double top = hill(x, h.base, h.amplitude, h.phase);
-      for (int y = int(top < 0 ? 0 : top); y < kPictureHeight; ++y) {
+      for (int y = int(top < 0 ? 0 : top); y < PictureHeight; ++y) {
         const double below = y + 0.5 - top;
         if (below < 0) continue;
         const double crest = below < 2.5 ? 0.25 : 0.0;
@@ -153,7 +153,7 @@ IndexedPicture makeWinterScene() {
     for (int x = int(cabinX - w); x <= int(cabinX + w); ++x) put(x, y, (y - (cabinGround - 30)) < 3 || w - (x > cabinX ? x - cabinX : cabinX - x) < 2 ? 0.9 : 0.7);
   }
   // Warm light from the window onto the snow.
-  for (int y = int(cabinGround); y < int(cabinGround + 12) && y < kPictureHeight; ++y)
+  for (int y = int(cabinGround); y < int(cabinGround + 12) && y < PictureHeight; ++y)
     for (int x = int(cabinX - 22); x < int(cabinX + 10); ++x) {
       const double dx = x - (cabinX - 4.5), dy = (y - cabinGround) * 2.0;
       get(x, y) = clamp01(get(x, y) + 0.25 * glow(std::sqrt(dx * dx + dy * dy), 6.0));
@@ -161,7 +161,7 @@ IndexedPicture makeWinterScene() {
 
   // Falling snow over everything.
   for (int i = 0; i < 220; ++i) {
-    const int x = rng.below(kPictureWidth), y = rng.below(kPictureHeight);
+    const int x = rng.below(PictureWidth), y = rng.below(PictureHeight);
     const bool large = rng.below(4) == 0;
     const double v = 0.6 + 0.4 * rng.unit();
     put(x, y, v);

@@ -6,9 +6,9 @@
 namespace assetgen {
 namespace {
 
-constexpr int kTableBits = 16;
-constexpr uint32_t kTableSize = 1u << kTableBits;
-constexpr uint32_t kQuarter = kTableSize / 4;
+constexpr int TableBits = 16;
+constexpr uint32_t TableSize = 1u << TableBits;
+constexpr uint32_t Quarter = TableSize / 4;
 
 // sin(x) for x in [0, pi/2] by its Taylor series to the x^23 term, Horner form.
 double taylorSine(double x) {
@@ -20,15 +20,15 @@ double taylorSine(double x) {
 
 const std::vector<double>& sineTable() {
   static const std::vector<double> table = [] {
-    std::vector<double> t(kTableSize + 1);
-    for (uint32_t i = 0; i <= kQuarter; ++i)
-      t[i] = taylorSine(double(i) * (kPi / 2.0) / double(kQuarter));
-    for (uint32_t i = 0; i < kQuarter; ++i) {
-      t[kQuarter + i] = t[kQuarter - i];
-      t[2 * kQuarter + i] = -t[i];
-      t[3 * kQuarter + i] = -t[kQuarter - i];
+    std::vector<double> t(TableSize + 1);
+    for (uint32_t i = 0; i <= Quarter; ++i)
+      t[i] = taylorSine(double(i) * (Pi / 2.0) / double(Quarter));
+    for (uint32_t i = 0; i < Quarter; ++i) {
+      t[Quarter + i] = t[Quarter - i];
+      t[2 * Quarter + i] = -t[i];
+      t[3 * Quarter + i] = -t[Quarter - i];
     }
-    t[kTableSize] = t[0];
+    t[TableSize] = t[0];
     return t;
   }();
   return table;
@@ -36,11 +36,11 @@ const std::vector<double>& sineTable() {
 
 }  // namespace
 
-double sineTurn16(uint32_t phase16) { return sineTable()[phase16 & (kTableSize - 1)]; }
+double sineTurn16(uint32_t phase16) { return sineTable()[phase16 & (TableSize - 1)]; }
 
 double sineTurn32(uint32_t phase32) {
   const std::vector<double>& t = sineTable();
-  const uint32_t index = phase32 >> (32 - kTableBits);
+  const uint32_t index = phase32 >> (32 - TableBits);
   const double frac = double(phase32 & 0xFFFFu) / 65536.0;
   return t[index] + (t[index + 1] - t[index]) * frac;
 }

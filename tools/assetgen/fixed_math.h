@@ -13,7 +13,7 @@
 
 namespace assetgen {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double Pi = 3.14159265358979323846;
 
 // Phase in 1/65536 of a turn; the table lookup is exact for whole entries.
 double sineTurn16(uint32_t phase16);

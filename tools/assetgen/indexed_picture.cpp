@@ -21,7 +21,7 @@ void setGreyRamp(IndexedPicture& picture) {
 
 std::vector<uint8_t> encodeTga(const IndexedPicture& picture) {
   std::vector<uint8_t> out;
-  out.reserve(kTgaFileBytes);
+  out.reserve(TgaFileBytes);
   out.push_back(0);       // no image ID
   out.push_back(1);       // colour map present
   out.push_back(1);       // uncompressed, colour-mapped
@@ -30,8 +30,8 @@ std::vector<uint8_t> encodeTga(const IndexedPicture& picture) {
   out.push_back(24);      // bits per colour-map entry
   putLe16(out, 0);        // x origin
   putLe16(out, 0);        // y origin
-  putLe16(out, kPictureWidth);
-  putLe16(out, kPictureHeight);
+  putLe16(out, PictureWidth);
+  putLe16(out, PictureHeight);
   out.push_back(8);       // bits per pixel
   out.push_back(0x20);    // top-left origin, no alpha bits
   for (const PaletteEntry& entry : picture.palette) out.insert(out.end(), entry.begin(), entry.end());

@@ -13,12 +13,12 @@
 
 namespace assetgen {
 
-constexpr int kPictureWidth = 320;
-constexpr int kPictureHeight = 200;
-constexpr int kPicturePixels = kPictureWidth * kPictureHeight;
-constexpr int kTgaHeaderBytes = 18;
-constexpr int kTgaPaletteBytes = 256 * 3;
-constexpr int kTgaFileBytes = kTgaHeaderBytes + kTgaPaletteBytes + kPicturePixels;  // 64,786
+constexpr int PictureWidth = 320;
+constexpr int PictureHeight = 200;
+constexpr int PicturePixels = PictureWidth * PictureHeight;
+constexpr int TgaHeaderBytes = 18;
+constexpr int TgaPaletteBytes = 256 * 3;
+constexpr int TgaFileBytes = TgaHeaderBytes + TgaPaletteBytes + PicturePixels;  // 64,786
 
 // The three bytes of a palette entry exactly as the file stores them (p0, p1, p2).
 // A TGA colour map holds blue, green, red; which byte a scene shows as which channel
@@ -31,11 +31,11 @@ PaletteEntry viewerColor(int r, int g, int b);
 PaletteEntry titleColor(int r, int g, int b);
 
 struct IndexedPicture {
-  std::array<uint8_t, kPicturePixels> pixels{};
+  std::array<uint8_t, PicturePixels> pixels{};
   std::array<PaletteEntry, 256> palette{};
 
-  uint8_t& at(int x, int y) { return pixels[size_t(y) * kPictureWidth + size_t(x)]; }
-  uint8_t at(int x, int y) const { return pixels[size_t(y) * kPictureWidth + size_t(x)]; }
+  uint8_t& at(int x, int y) { return pixels[size_t(y) * PictureWidth + size_t(x)]; }
+  uint8_t at(int x, int y) const { return pixels[size_t(y) * PictureWidth + size_t(x)]; }
 };
 
 // Palette entry i = grey level i, for pictures whose index is their brightness.

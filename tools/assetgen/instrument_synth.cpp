@@ -7,9 +7,9 @@
 namespace assetgen {
 namespace {
 
-constexpr uint32_t kPitchedRate = 33488;  // 128-sample period = 261.63 Hz
-constexpr int kPeriod = 128;
-constexpr uint32_t kDrumRate = 32000;
+constexpr uint32_t PitchedRate = 33488;  // 128-sample period = 261.63 Hz
+constexpr int Period = 128;
+constexpr uint32_t DrumRate = 32000;
 
 // Scales to a peak of 0.95 of full scale and converts to 16 bits.
 std::vector<int16_t> normalise(const std::vector<double>& wave) {
@@ -30,7 +30,7 @@ S3mSample oneShot(const char* name, const std::vector<double>& wave, uint32_t ra
 }
 
 S3mSample looped(const char* name, const std::vector<double>& wave, size_t loopStart) {
-  S3mSample s = oneShot(name, wave, kPitchedRate);
+  S3mSample s = oneShot(name, wave, PitchedRate);
   s.loop = true;
   s.loopStart = uint32_t(loopStart);
   s.loopEnd = uint32_t(wave.size());
@@ -61,7 +61,7 @@ struct OnePole {
 }  // namespace
 
 S3mSample synthKick() {
-  const double rate = kDrumRate;
+  const double rate = DrumRate;
   std::vector<double> wave(size_t(rate * 0.45));
   double phase = 0.0, pitchEnv = 1.0, ampEnv = 1.0;
   const double pitchDecay = decayFactor(0.035, rate), ampDecay = decayFactor(0.22, rate);
@@ -76,11 +76,11 @@ S3mSample synthKick() {
     pitchEnv *= pitchDecay;
     ampEnv *= ampDecay;
   }
-  return oneShot("kick", wave, kDrumRate);
+  return oneShot("kick", wave, DrumRate);
 }
 
 S3mSample synthSnare() {
-  const double rate = kDrumRate;
+  const double rate = DrumRate;
   std::vector<double> wave(size_t(rate * 0.32));
   Rng rng(0x5A4E);
   OnePole body{0.35}, air{0.08};
@@ -101,14 +101,14 @@ S3mSample synthSnare() {
     x = x > 3.0 ? 3.0 : (x < -3.0 ? -3.0 : x);
     v = x * (27.0 + x * x) / (27.0 + 9.0 * x * x);  // close to tanh on [-3, 3]
   }
-  return oneShot("snare", wave, kDrumRate);
+  return oneShot("snare", wave, DrumRate);
 }
 
 namespace {
 
 // Metallic noise for cymbals: white noise mixed with inharmonic square partials, high-passed.
 std::vector<double> cymbal(double seconds, double tau, uint32_t seed, double metal) {
-  const double rate = kDrumRate;
+  const double rate = DrumRate;
   std::vector<double> wave(size_t(rate * seconds));
   Rng rng(seed);
   OnePole hp1{0.45}, hp2{0.45};
@@ -132,12 +132,12 @@ std::vector<double> cymbal(double seconds, double tau, uint32_t seed, double met
 
 }  // namespace
 
-S3mSample synthClosedHat() { return oneShot("closed hat", cymbal(0.09, 0.022, 0xC105, 0.5), kDrumRate); }
-S3mSample synthOpenHat() { return oneShot("open hat", cymbal(0.42, 0.13, 0x09E2, 0.6), kDrumRate); }
-S3mSample synthCrash() { return oneShot("crash", cymbal(2.6, 0.75, 0xC2A5, 0.35), kDrumRate); }
+S3mSample synthClosedHat() { return oneShot("closed hat", cymbal(0.09, 0.022, 0xC105, 0.5), DrumRate); }
+S3mSample synthOpenHat() { return oneShot("open hat", cymbal(0.42, 0.13, 0x09E2, 0.6), DrumRate); }
+S3mSample synthCrash() { return oneShot("crash", cymbal(2.6, 0.75, 0xC2A5, 0.35), DrumRate); }
 
 S3mSample synthRiser() {
-  // Half a pattern (32 rows of 0.12 s) at 16 kHz: noise whose level and brightness swell.
+  // Half a pattern (32 rows of 0.12 s) at 16 Hz: noise whose level and brightness swell.
   const double rate = 16000.0;
   std::vector<double> wave(size_t(rate * 3.84));
   Rng rng(0x815E);
@@ -165,22 +165,22 @@ S3mSample synthBassPluck() {
   for (size_t n = 0; n < length; ++n) {
     double v = 0.0;
     for (int k = 1; k <= harmonics; ++k) {
-      v += sineTurn16(uint32_t((uint64_t(k) * n * 65536u / kPeriod) & 0xFFFF)) * env[size_t(k)];
+      v += sineTurn16(uint32_t((uint64_t(k) * n * 65536u / Period) & 0xFFFF)) * env[size_t(k)];
       env[size_t(k)] *= decay[size_t(k)];
     }
     // A sub sine an octave below keeps the low end steady as the harmonics fade.
-    v += 0.5 * sineTurn16(uint32_t((n * 65536u / (2 * kPeriod)) & 0xFFFF)) * env[1];
+    v += 0.5 * sineTurn16(uint32_t((n * 65536u / (2 * Period)) & 0xFFFF)) * env[1];
     const double release = n + 400 > length ? double(length - n) / 400.0 : 1.0;
     wave[n] = v * release;
   }
-  return oneShot("bass pluck", wave, kPitchedRate);
+  return oneShot("bass pluck", wave, PitchedRate);
 }
 
 S3mSample synthSubBass() {
-  const size_t attack = 256, loop = 16 * kPeriod;
+  const size_t attack = 256, loop = 16 * Period;
   std::vector<double> wave(attack + loop);
   for (size_t n = 0; n < wave.size(); ++n) {
-    const double v = additiveSaw(n, 1, kPeriod, 6, 2);
+    const double v = additiveSaw(n, 1, Period, 6, 2);
     wave[n] = v * (n < attack ? double(n) / double(attack) : 1.0);
   }
   return looped("sub bass", wave, attack);
@@ -188,7 +188,7 @@ S3mSample synthSubBass() {
 
 S3mSample synthLead() {
   // Two saws 6.8 cents apart (256 and 257 cycles over the loop) for a slow chorus.
-  const uint64_t loop = 256 * kPeriod;
+  const uint64_t loop = 256 * Period;
   const size_t attack = 300;
   std::vector<double> wave(attack + loop);
   for (size_t n = 0; n < wave.size(); ++n) {
@@ -203,7 +203,7 @@ S3mSample synthLead() {
 }
 
 S3mSample synthPad() {
-  const uint64_t loop = 256 * kPeriod;
+  const uint64_t loop = 256 * Period;
   const size_t attack = 7000;
   std::vector<double> wave(attack + loop);
   const uint64_t voices[] = {254, 255, 256, 257, 258};
@@ -221,9 +221,9 @@ S3mSample synthBell() {
   const size_t length = 30000;
   std::vector<double> wave(length);
   double env = 1.0, index = 1.6;
-  const double envDecay = decayFactor(0.45, kPitchedRate), indexDecay = decayFactor(0.12, kPitchedRate);
+  const double envDecay = decayFactor(0.45, PitchedRate), indexDecay = decayFactor(0.12, PitchedRate);
   for (size_t n = 0; n < length; ++n) {
-    const double t = double(n) / kPeriod;  // cycles of the carrier
+    const double t = double(n) / Period;  // cycles of the carrier
     const double modulator = sineTurns(t * 3.5);
     double v = sineTurns(t + index * modulator / 6.283185307179586) + 0.3 * sineTurns(t * 2.0);
     const double attack = n < 60 ? double(n) / 60.0 : 1.0;
@@ -232,7 +232,7 @@ S3mSample synthBell() {
     env *= envDecay;
     index *= indexDecay;
   }
-  return oneShot("bell", wave, kPitchedRate);
+  return oneShot("bell", wave, PitchedRate);
 }
 
 }  // namespace assetgen

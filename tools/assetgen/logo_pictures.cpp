@@ -49,9 +49,9 @@ IndexedPicture makeGroupLogo() {
 
   const double weight = 0.7, scale = 6.8, radius = weight * scale;
   const double baseline = 112;
-  DistanceField name(kPictureWidth, kPictureHeight);
+  DistanceField name(PictureWidth, PictureHeight);
   name.add(layoutTextCentred("zebrine", 160, baseline, scale, weight), radius + 30);
-  DistanceField subtitle(kPictureWidth, kPictureHeight);
+  DistanceField subtitle(PictureWidth, PictureHeight);
   subtitle.add(layoutTextCentred("presents", 160, 158, 2.6, 0.45), 3);
 
   Rng rng(0x2EB12E);
@@ -61,8 +61,8 @@ IndexedPicture makeGroupLogo() {
     stars.push_back({rng.unit() * 320, rng.unit() * 200, 2 + rng.unit() * 5, 0.3 + 0.7 * rng.unit()});
 
   const double streakY = baseline - 2.0 * scale;
-  for (int y = 0; y < kPictureHeight; ++y) {
-    for (int x = 0; x < kPictureWidth; ++x) {
+  for (int y = 0; y < PictureHeight; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) {
       const DistanceSample& s = name.at(x, y);
       RampValue v;
       if (s.distance < radius + 0.5) {
@@ -95,9 +95,9 @@ IndexedPicture makeTitleLogo() {
   const int waterline = 124;
   const double weight = 0.75, scale = 11.0, radius = weight * scale;
   const double baseline = double(waterline) - radius - 6.0;
-  DistanceField name(kPictureWidth, kPictureHeight);
+  DistanceField name(PictureWidth, PictureHeight);
   name.add(layoutTextCentred("tarn", 160, baseline, scale, weight), radius + 26);
-  DistanceField subtitle(kPictureWidth, kPictureHeight);
+  DistanceField subtitle(PictureWidth, PictureHeight);
   subtitle.add(layoutTextCentred("a zebrine production", 160, 190, 2.4, 0.45), 3);
 
   // Two mountain ranges, each the lower envelope of a few peaks with straight flanks,
@@ -113,9 +113,9 @@ IndexedPicture makeTitleLogo() {
   };
   const std::vector<Peak> farPeaks = {{8, 52}, {62, 36}, {128, 20}, {200, 34}, {262, 16}, {318, 40}};
   const std::vector<Peak> nearPeaks = {{36, 74}, {168, 66}, {292, 70}};
-  std::vector<RampValue> above(size_t(kPictureWidth) * size_t(waterline));
+  std::vector<RampValue> above(size_t(PictureWidth) * size_t(waterline));
   for (int y = 0; y < waterline; ++y) {
-    for (int x = 0; x < kPictureWidth; ++x) {
+    for (int x = 0; x < PictureWidth; ++x) {
       const double fx = double(x);
       const double far = ridge(fx, farPeaks, 0.8, 31), nearRidge = ridge(fx, nearPeaks, 0.45, 37);
       RampValue v{1, 0.02 + 0.2 * double(y) / double(waterline)};  // night sky, lighter at the horizon
@@ -132,20 +132,20 @@ IndexedPicture makeTitleLogo() {
         const double halo = 0.7 * glow(s.distance - radius, 6.0);
         if (halo > v.value && v.ramp == 1) v.value = halo;
       }
-      above[size_t(y) * kPictureWidth + size_t(x)] = v;
+      above[size_t(y) * PictureWidth + size_t(x)] = v;
       picture.at(x, y) = ramps.index(v);
     }
   }
   // The lake mirrors everything above it, darker with depth, broken by ripples.
-  for (int y = waterline; y < kPictureHeight; ++y) {
+  for (int y = waterline; y < PictureHeight; ++y) {
     const double depth = double(y - waterline);
     const double shift = 2.5 * sineTurns(depth * depth * 0.004 + depth * 0.09) * (0.3 + depth / 76.0);
-    for (int x = 0; x < kPictureWidth; ++x) {
+    for (int x = 0; x < PictureWidth; ++x) {
       long sx = long(x) + roundToLong(shift);
-      sx = sx < 0 ? 0 : (sx >= kPictureWidth ? kPictureWidth - 1 : sx);
+      sx = sx < 0 ? 0 : (sx >= PictureWidth ? PictureWidth - 1 : sx);
       long sy = long(waterline) - 1 - long(depth);
       if (sy < 0) sy = 0;
-      RampValue v = above[size_t(sy) * kPictureWidth + size_t(sx)];
+      RampValue v = above[size_t(sy) * PictureWidth + size_t(sx)];
       v.value *= 0.55 - 0.3 * depth / 76.0;
       const double sub = subtitle.coverage(x, y, 0.45 * 2.4);
       if (sub > 0.0) v = {2, 0.4 + 0.45 * sub};

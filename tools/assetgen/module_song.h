@@ -16,7 +16,7 @@
 
 namespace assetgen {
 
-constexpr int kSongOrders = 22;
+constexpr int SongOrders = 22;
 
 S3mSong composeSong();
 std::vector<uint8_t> makeModuleFile();

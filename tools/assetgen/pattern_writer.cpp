@@ -5,7 +5,7 @@
 namespace assetgen {
 
 S3mCell* PatternWriter::cell(int row, int channel) {
-  if (row < 0 || row >= kRowsPerPattern) return nullptr;
+  if (row < 0 || row >= RowsPerPattern) return nullptr;
   return &pattern_.at(row, channel);
 }
 
@@ -18,7 +18,7 @@ void PatternWriter::note(int channel, int row, int midi, int instrument, int vol
 }
 
 void PatternWriter::cut(int channel, int row) {
-  if (S3mCell* c = cell(row, channel)) *c = S3mCell{kNoteCut, 0, kNoVolume, kCmdNone, 0};
+  if (S3mCell* c = cell(row, channel)) *c = S3mCell{NoteCut, 0, NoVolume, CmdNone, 0};
 }
 
 void PatternWriter::volume(int channel, int row, int volume) {
@@ -41,18 +41,18 @@ void PatternWriter::phrase(int channel, int instrument, const std::vector<Phrase
     note(channel, start, n.midi + transpose, instrument, volume > 64 ? 64 : volume);
     const int end = start + n.length;
     const bool followed = i + 1 < notes.size() && notes[i + 1].row + rowShift == end;
-    if (!followed) command(channel, end, kCmdVolumeSlide, 0x0F);
+    if (!followed) command(channel, end, CmdVolumeSlide, 0x0F);
   }
 }
 
 void PatternWriter::vibrato(int channel, int firstRow, int lastRow, uint8_t info) {
   for (int row = firstRow; row <= lastRow; ++row)
     if (S3mCell* c = cell(row, channel))
-      if (c->command == kCmdNone) command(channel, row, kCmdVibrato, info);
+      if (c->command == CmdNone) command(channel, row, CmdVibrato, info);
 }
 
 void PatternWriter::fadeRows(int channel, int firstRow, int lastRow, int step) {
-  for (int row = firstRow; row <= lastRow; ++row) command(channel, row, kCmdVolumeSlide, uint8_t(0xF0 | (step & 15)));
+  for (int row = firstRow; row <= lastRow; ++row) command(channel, row, CmdVolumeSlide, uint8_t(0xF0 | (step & 15)));
 }
 
 }  // namespace assetgen

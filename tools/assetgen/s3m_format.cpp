@@ -5,8 +5,8 @@
 namespace assetgen {
 namespace {
 
-constexpr size_t kHeaderBytes = 96;
-constexpr size_t kInstrumentBytes = 80;
+constexpr size_t HeaderBytes = 96;
+constexpr size_t InstrumentBytes = 80;
 
 void put8(std::vector<uint8_t>& out, size_t at, uint32_t v) { out[at] = uint8_t(v & 0xFF); }
 void put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -30,12 +30,12 @@ uint16_t paragraph(size_t offset, const char* what) {
 
 std::vector<uint8_t> packPattern(const S3mPattern& pattern) {
   std::vector<uint8_t> out(2, 0);
-  for (int row = 0; row < kRowsPerPattern; ++row) {
+  for (int row = 0; row < RowsPerPattern; ++row) {
     for (int ch = 0; ch < pattern.channels; ++ch) {
       const S3mCell& c = pattern.at(row, ch);
-      const bool hasNote = c.note != kNoNote || c.instrument != 0;
-      const bool hasVolume = c.volume != kNoVolume;
-      const bool hasCommand = c.command != kCmdNone;
+      const bool hasNote = c.note != NoNote || c.instrument != 0;
+      const bool hasVolume = c.volume != NoVolume;
+      const bool hasCommand = c.command != CmdNone;
       if (!hasNote && !hasVolume && !hasCommand) continue;
       if (hasVolume && (c.volume < 0 || c.volume > 64))
         throw std::invalid_argument("S3M: volume " + std::to_string(c.volume) + " outside 0..64");
@@ -74,7 +74,7 @@ std::vector<uint8_t> encodeS3m(const S3mSong& song) {
     if (order >= song.patterns.size()) throw std::invalid_argument("S3M: order names a missing pattern");
 
   const size_t orderCount = (song.orders.size() + 1) / 2 * 2;
-  std::vector<uint8_t> out(kHeaderBytes + orderCount + 2 * song.samples.size() + 2 * song.patterns.size() + 32, 0);
+  std::vector<uint8_t> out(HeaderBytes + orderCount + 2 * song.samples.size() + 2 * song.patterns.size() + 32, 0);
   putText(out, 0, song.title, 28);
   put8(out, 28, 0x1A);
   put8(out, 29, 16);  // module type: ST3
@@ -97,8 +97,8 @@ std::vector<uint8_t> encodeS3m(const S3mSong& song) {
     if (ch < song.channels) setting = uint8_t(ch % 2 == 0 ? ch / 2 : 8 + ch / 2);
     put8(out, size_t(64 + ch), setting);
   }
-  for (size_t i = 0; i < orderCount; ++i) put8(out, kHeaderBytes + i, i < song.orders.size() ? song.orders[i] : 255);
-  const size_t instrumentPointers = kHeaderBytes + orderCount;
+  for (size_t i = 0; i < orderCount; ++i) put8(out, HeaderBytes + i, i < song.orders.size() ? song.orders[i] : 255);
+  const size_t instrumentPointers = HeaderBytes + orderCount;
   const size_t patternPointers = instrumentPointers + 2 * song.samples.size();
   const size_t panTable = patternPointers + 2 * song.patterns.size();
   for (int ch = 0; ch < 32; ++ch) {
@@ -111,7 +111,7 @@ std::vector<uint8_t> encodeS3m(const S3mSong& song) {
   for (size_t i = 0; i < song.samples.size(); ++i) {
     instrumentAt.push_back(out.size());
     put16(out, instrumentPointers + 2 * i, paragraph(out.size(), "an instrument header"));
-    out.resize(out.size() + kInstrumentBytes, 0);
+    out.resize(out.size() + InstrumentBytes, 0);
   }
   for (size_t p = 0; p < song.patterns.size(); ++p) {
     padTo16(out);

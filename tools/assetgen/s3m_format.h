@@ -13,19 +13,19 @@
 
 namespace assetgen {
 
-constexpr int kRowsPerPattern = 64;
-constexpr uint8_t kNoNote = 255;
-constexpr uint8_t kNoteCut = 254;
-constexpr int kNoVolume = -1;
+constexpr int RowsPerPattern = 64;
+constexpr uint8_t NoNote = 255;
+constexpr uint8_t NoteCut = 254;
+constexpr int NoVolume = -1;
 
 // S3M effect letters as command numbers (A = 1).
 enum S3mCommand : uint8_t {
-  kCmdNone = 0,
-  kCmdSetSpeed = 1,    // A
-  kCmdVolumeSlide = 4, // D
-  kCmdVibrato = 8,     // H
-  kCmdRetrigger = 17,  // Q
-  kCmdSetTempo = 20,   // T
+  CmdNone = 0,
+  CmdSetSpeed = 1,    // A
+  CmdVolumeSlide = 4, // D
+  CmdVibrato = 8,     // H
+  CmdRetrigger = 17,  // Q
+  CmdSetTempo = 20,   // T
 };
 
 // Note byte of a MIDI note number: octave in the high nibble, semitone in the low one;
@@ -33,15 +33,15 @@ enum S3mCommand : uint8_t {
 uint8_t s3mNote(int midi);
 
 struct S3mCell {
-  uint8_t note = kNoNote;
+  uint8_t note = NoNote;
   uint8_t instrument = 0;  // 1-based, 0 = none
-  int volume = kNoVolume;  // 0..64 or kNoVolume
-  uint8_t command = kCmdNone;
+  int volume = NoVolume;  // 0..64 or NoVolume
+  uint8_t command = CmdNone;
   uint8_t info = 0;
 };
 
 struct S3mPattern {
-  explicit S3mPattern(int channels) : channels(channels), cells(size_t(channels) * kRowsPerPattern) {}
+  explicit S3mPattern(int channels) : channels(channels), cells(size_t(channels) * RowsPerPattern) {}
   S3mCell& at(int row, int channel) { return cells[size_t(row) * size_t(channels) + size_t(channel)]; }
   const S3mCell& at(int row, int channel) const { return cells[size_t(row) * size_t(channels) + size_t(channel)]; }
   int channels;

@@ -12,10 +12,10 @@
 namespace assetgen {
 namespace {
 
-constexpr int kTile = 256;
-constexpr int kStoredRows = kPicturePixels / kTile;  // 250
-constexpr int kSteelLow = 1, kSteelHigh = 191, kGlowLow = 192, kGlowHigh = 255;
-constexpr int kGrooveTop = 246;
+constexpr int Tile = 256;
+constexpr int StoredRows = PicturePixels / Tile;  // 250
+constexpr int SteelLow = 1, SteelHigh = 191, GlowLow = 192, GlowHigh = 255;
+constexpr int GrooveTop = 246;
 
 struct Texel {
   bool glow = false;
@@ -24,26 +24,26 @@ struct Texel {
 
 void fillTunnelPalette(IndexedPicture& picture) {
   fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, viewerColor);
-  fillRamp(picture.palette, kSteelLow, kSteelHigh,
+  fillRamp(picture.palette, SteelLow, SteelHigh,
            {{0, 4, 5, 10}, {0.3, 30, 38, 58}, {0.6, 85, 100, 135}, {0.85, 165, 180, 210}, {1, 240, 244, 255}},
            viewerColor);
-  fillRamp(picture.palette, kGlowLow, kGlowHigh,
+  fillRamp(picture.palette, GlowLow, GlowHigh,
            {{0, 50, 12, 0}, {0.45, 255, 120, 20}, {0.8, 255, 225, 140}, {1, 255, 255, 240}}, viewerColor);
 }
 
 uint8_t texelIndex(const Texel& t) {
-  if (t.glow) return uint8_t(rampIndex(kGlowLow, kGlowHigh, t.value));
+  if (t.glow) return uint8_t(rampIndex(GlowLow, GlowHigh, t.value));
   if (t.value <= 0.0) return 0;
-  return uint8_t(rampIndex(kSteelLow, kSteelHigh, t.value));
+  return uint8_t(rampIndex(SteelLow, SteelHigh, t.value));
 }
 
 // The rail groove: black, with a lit lip along its upper edge.
 bool grooveTexel(int row, Texel& out) {
-  if (row >= kGrooveTop) {
+  if (row >= GrooveTop) {
     out = {false, 0.0};
     return true;
   }
-  if (row >= kGrooveTop - 2) {
+  if (row >= GrooveTop - 2) {
     out = {false, 0.7};
     return true;
   }
@@ -53,26 +53,26 @@ bool grooveTexel(int row, Texel& out) {
 IndexedPicture storeTile(const std::vector<Texel>& tile) {
   IndexedPicture picture;
   fillTunnelPalette(picture);
-  for (int row = 0; row < kStoredRows; ++row)
-    for (int col = 0; col < kTile; ++col)
-      picture.pixels[size_t(row) * kTile + size_t(col)] = texelIndex(tile[size_t(row) * kTile + size_t(col)]);
+  for (int row = 0; row < StoredRows; ++row)
+    for (int col = 0; col < Tile; ++col)
+      picture.pixels[size_t(row) * Tile + size_t(col)] = texelIndex(tile[size_t(row) * Tile + size_t(col)]);
   return picture;
 }
 
 // Brushed metal: noise stretched along the tube's axis, in [0, 1).
 double brushed(int col, int row, uint32_t seed) {
-  return 0.6 * tiledValueNoise(col / 16.0, row / 1.5, kTile / 16, seed) +
-         0.4 * tiledValueNoise(col / 4.0, row / 4.0, kTile / 4, seed + 1);
+  return 0.6 * tiledValueNoise(col / 16.0, row / 1.5, Tile / 16, seed) +
+         0.4 * tiledValueNoise(col / 4.0, row / 4.0, Tile / 4, seed + 1);
 }
 
 // A riveted plate of the wall: bevelled edges, rivets in its corners, and either a glowing
 // slot or vents in its middle.
 Texel plateTexel(int col, int row) {
-  constexpr int kPlateW = 64, kPlateH = 123;  // two plates above the groove
-  const int px = col % kPlateW, py = row % kPlateH;
-  const int plate = (col / kPlateW) + 4 * (row / kPlateH);
-  if (px >= kPlateW - 4 || py >= kPlateH - 3) return {false, 0.0};  // seams between plates
-  const int w = kPlateW - 4, h = kPlateH - 3;
+  constexpr int PlateW = 64, PlateH = 123;  // two plates above the groove
+  const int px = col % PlateW, py = row % PlateH;
+  const int plate = (col / PlateW) + 4 * (row / PlateH);
+  if (px >= PlateW - 4 || py >= PlateH - 3) return {false, 0.0};  // seams between plates
+  const int w = PlateW - 4, h = PlateH - 3;
   double v = 0.38 + 0.2 * brushed(col, row, 11);
   // Bevel: lit along the top and left edges, shadowed along the bottom and right.
   if (px < 3 || py < 3) v += 0.3;
@@ -105,19 +105,19 @@ Texel plateTexel(int col, int row) {
 // Honeycomb of energy lines. Texels are about three times longer along the axis than
 // around the tube, so the lattice is squeezed in columns to look regular on the wall.
 Texel honeycombTexel(int col, int row) {
-  constexpr int kCols = 16, kRows = 6;
-  constexpr double kCellW = double(kTile) / kCols, kCellH = double(kTile) / kRows;
-  constexpr double kRowScale = 0.34;
+  constexpr int Cols = 16, Rows = 6;
+  constexpr double CellW = double(Tile) / Cols, CellH = double(Tile) / Rows;
+  constexpr double RowScale = 0.34;
   double nearest = 1e9, second = 1e9;
-  for (int j = 0; j < kRows; ++j) {
-    for (int i = 0; i < kCols; ++i) {
-      const double cx = (i + 0.5 * (j % 2)) * kCellW, cy = (j + 0.5) * kCellH;
+  for (int j = 0; j < Rows; ++j) {
+    for (int i = 0; i < Cols; ++i) {
+      const double cx = (i + 0.5 * (j % 2)) * CellW, cy = (j + 0.5) * CellH;
       double dx = col + 0.5 - cx, dy = row + 0.5 - cy;
-      if (dx > kTile / 2) dx -= kTile;
-      if (dx < -kTile / 2) dx += kTile;
-      if (dy > kTile / 2) dy -= kTile;
-      if (dy < -kTile / 2) dy += kTile;
-      dy *= kRowScale;
+      if (dx > Tile / 2) dx -= Tile;
+      if (dx < -Tile / 2) dx += Tile;
+      if (dy > Tile / 2) dy -= Tile;
+      if (dy < -Tile / 2) dy += Tile;
+      dy *= RowScale;
       const double d2 = dx * dx + dy * dy;
       if (d2 < nearest) {
         second = nearest;
@@ -136,12 +136,12 @@ Texel honeycombTexel(int col, int row) {
 }
 
 std::vector<Texel> makeTile(Texel (*texel)(int, int)) {
-  std::vector<Texel> tile(size_t(kTile) * kTile);
-  for (int row = 0; row < kTile; ++row)
-    for (int col = 0; col < kTile; ++col) {
+  std::vector<Texel> tile(size_t(Tile) * Tile);
+  for (int row = 0; row < Tile; ++row)
+    for (int col = 0; col < Tile; ++col) {
       Texel t;
       if (!grooveTexel(row, t)) t = texel(col, row);
-      tile[size_t(row) * kTile + size_t(col)] = t;
+      tile[size_t(row) * Tile + size_t(col)] = t;
     }
   return tile;
 }
