@@ -154,7 +154,7 @@ run_case() {
     [[ $bars == 0 ]] || fail "the bar above the picture is not black ($bars lit)"
     escape_demo
     check_log closed "${setup_lines[@]}" "creating fullscreen window..." \
-      "video interface creation ends..." "audio device opened (dummy"
+      "picture 1280x800 (4x) at 0,112..." "video interface creation ends..." "audio device opened (dummy"
     grep -q "creating window (tm)" "$work/tarn.log" && fail "full screen logged the window lines"
     ;;
   no_audio)

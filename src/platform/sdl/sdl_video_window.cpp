@@ -1,12 +1,12 @@
 // The video window on SDL2: a window (or the desktop in full screen), a renderer that
 // waits for the display's refresh, and one streaming texture the frame is copied into
-// and scaled up from, nearest neighbour.
+// and scaled up from, nearest neighbour, by a whole number (placeFrame).
 #include <SDL.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/frame_placement.h"
 #include "platform/pixel_convert.h"
 #include "platform/services.h"
 #include "platform/video.h"
@@ -21,17 +21,7 @@ constexpr const char* WindowTitle = "win32 kestro";
 int windowScale(int width, int height) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int scale = std::min(usable.w * 9 / 10 / width, usable.h * 9 / 10 / height);
-  return std::max(scale, 1);
-}
-
-// SDL falls back to drivers that draw nowhere when there is no display; they count only
-// when asked for by name (SDL_VIDEODRIVER).
-bool showsOnScreen(const char* driver) {
-  const std::string name = driver ? driver : "";
-  if (name != "offscreen" && name != "dummy") return true;
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  return asked && name == asked;
+  return wholeScale(usable.w * 9 / 10, usable.h * 9 / 10, width, height);
 }
 
 class SdlVideoWindow final : public videowin {
@@ -49,10 +39,9 @@ class SdlVideoWindow final : public videowin {
     logLine("video interface creation starts...\n");
     fullScreen = full, width = w, height = h, depth = bits;
     if (!allocatePixels(frame)) return 1;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(sdlError());
+    const std::string problem = displayProblem();
+    if (!problem.empty()) return noDisplay(problem);
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!showsOnScreen(driver))
-      return noDisplay(std::string("SDL found only its ") + driver + " video driver");
     logLine((std::string("display opened (") + driver + ")...\n").c_str());
     if (!(fullScreen ? createFullScreenWindow() : createWindow())) return 1;
     if (!createRenderer() || !createTexture()) return 1;
@@ -75,7 +64,7 @@ class SdlVideoWindow final : public videowin {
       SDL_UnlockTexture(texture_);
     }
     SDL_RenderClear(renderer_);  // black bars around the picture in full screen
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &placement_);
     SDL_RenderPresent(renderer_);  // waits for the display's refresh
   }
 
@@ -157,8 +146,16 @@ class SdlVideoWindow final : public videowin {
     logLine((std::string("renderer created (") + (info.name ? info.name : "?") +
              (vsync ? ", waits for vsync" : ", no vsync") + ")...\n")
                 .c_str());
-    // The picture keeps its aspect; full screen gets black bars where it does not fill.
-    SDL_RenderSetLogicalSize(renderer_, width, height);
+    // The picture at the largest whole scale that fits the window (the window is made a
+    // whole multiple already; full screen gets black bars where it does not fill).
+    int outputWidth = width, outputHeight = height;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const FramePlacement p = placeFrame(outputWidth, outputHeight, width, height);
+    placement_ = SDL_Rect{p.x, p.y, p.width, p.height};
+    logLine(("picture " + std::to_string(p.width) + "x" + std::to_string(p.height) + " (" +
+             std::to_string(p.scale) + "x) at " + std::to_string(p.x) + "," +
+             std::to_string(p.y) + "...\n")
+                .c_str());
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     return true;
   }
@@ -186,6 +183,7 @@ class SdlVideoWindow final : public videowin {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Rect placement_{0, 0, 0, 0};  // where the frame is drawn in the renderer's output
   std::vector<uint16_t> pixels16_;  // the frame memory init provides (replaced by the entry)
   std::vector<uint32_t> pixels32_;
 };
