@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "heard_clock.h"
 #include "platform/music.h"
+#include "platform/openmpt/fade_out.h"
 #include "platform/openmpt/module_stream.h"
 #include "platform/services.h"
 #include "sdl_report.h"
@@ -34,7 +37,9 @@ int driverLatencyFrames(const char* driver, int bufferFrames) {
 class SdlMusicPlayer final : public MusicPlayer {
  public:
   ~SdlMusicPlayer() override {
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (!device_) return;
+    fadeOutBeforeClosing();
+    SDL_CloseAudioDevice(device_);
   }
 
   bool init(int frequency) override {
@@ -51,6 +56,7 @@ class SdlMusicPlayer final : public MusicPlayer {
     const char* driver = SDL_GetCurrentAudioDriver();
     const int latency = driverLatencyFrames(driver, have.samples);
     clock_ = std::make_unique<HeardClock>(have.freq, have.samples, latency);
+    queuedFrames_ = uint64_t(have.samples) + uint64_t(latency);
     logLine(("audio device opened (" + std::string(driver ? driver : "?") + ", " +
              std::to_string(have.freq) + " Hz, " + std::to_string(have.samples) +
              "-frame buffer, " + std::to_string(latency) + " frames queued beyond it)...\n")
@@ -102,7 +108,26 @@ class SdlMusicPlayer final : public MusicPlayer {
     const double now = nowSeconds();
     const size_t got = stream_.render(out, frames);
     std::memset(out + 2 * got, 0, (frames - got) * 2 * sizeof(int16_t));  // past the end
+    fade_.apply(out, frames);
     clock_->delivered(now, frames);
+    std::lock_guard<std::mutex> lock(deliveredMutex_);
+    delivered_ = clock_->deliveredFrames();
+    deliveredChanged_.notify_all();
+  }
+
+  // The sound ramps down over 10 ms from the next frame handed to the device; the device
+  // is closed once that ramp and everything queued before it has been heard. The wait
+  // is bounded, so a device that stops calling back cannot hold the demo's exit.
+  void fadeOutBeforeClosing() {
+    SDL_LockAudioDevice(device_);
+    const bool sounding = playing_ && !stream_.ended();
+    if (sounding) fade_.begin(FadeOut::DefaultFrames);
+    const uint64_t heardAll = clock_ ? clock_->deliveredFrames() + FadeOut::DefaultFrames + queuedFrames_ : 0;
+    SDL_UnlockAudioDevice(device_);
+    if (!sounding) return;
+    std::unique_lock<std::mutex> lock(deliveredMutex_);
+    deliveredChanged_.wait_for(lock, std::chrono::milliseconds(500),
+                               [&] { return delivered_ >= heardAll; });
   }
 
   // The word with the row scaled by scale / 256 (the stream counts rows in 256ths).
@@ -121,6 +146,11 @@ class SdlMusicPlayer final : public MusicPlayer {
   SDL_AudioDeviceID device_ = 0;
   ModuleStream stream_;
   std::unique_ptr<HeardClock> clock_;
+  uint64_t queuedFrames_ = 0;  // the buffer being played plus the driver's own queue
+  FadeOut fade_;
+  std::mutex deliveredMutex_;  // delivered_ as the closing wait sees it
+  std::condition_variable deliveredChanged_;
+  uint64_t delivered_ = 0;
   bool playing_ = false;
   int scale_ = 1;
 };
