@@ -15,7 +15,16 @@ std::string questionNote;
 const std::string& questionProblem() { return questionNote; }
 
 int askYesNo(const char* text, const char* caption) {
-  // Return answers Yes and Escape answers No, as the two buttons' defaults.
+  // With no display there is no one to ask, and trying a box only prints the box
+  // helper's own complaints: answer for a window, quietly (the video set-up then says
+  // the one thing that matters, that there is no display).
+  if (!displayProblem().empty()) {
+    questionNote = "no display: the question \"" + std::string(text) +
+                   "\" was not asked: running in a window";
+    return 0;
+  }
+  // Return answers Yes and Escape answers No, as the two buttons' defaults. SDL's own
+  // box (X11) binds no other keys, so y and n cannot answer it; the mouse can.
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},

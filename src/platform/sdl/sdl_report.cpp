@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/services.h"
 
@@ -14,4 +15,25 @@ void reportProblem(const std::string& what) {
 std::string sdlError() {
   const char* error = SDL_GetError();
   return error && *error ? error : "no reason given";
+}
+
+namespace {
+bool isSet(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value;
+}
+}  // namespace
+
+std::string displayProblem() {
+  const bool asked = isSet("SDL_VIDEODRIVER");
+  if (!asked && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (name == "offscreen" || name == "dummy") {
+    if (!asked || name != SDL_getenv("SDL_VIDEODRIVER"))
+      return "SDL found only its " + name + " video driver";
+  }
+  return "";
 }

@@ -14,3 +14,10 @@ void reportProblem(const std::string& what);
 
 // The last SDL error as text.
 std::string sdlError();
+
+// Why there is no display to show on, or "" when there is one. No DISPLAY nor
+// WAYLAND_DISPLAY (and no SDL_VIDEODRIVER) means none, found without starting SDL's
+// video, whose Wayland attempt would print its own complaint. Otherwise SDL's video is
+// started: it falls back to drivers that draw nowhere (offscreen, dummy) when there is
+// no display, and those count only when asked for by name (SDL_VIDEODRIVER).
+std::string displayProblem();
