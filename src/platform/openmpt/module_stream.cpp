@@ -47,6 +47,7 @@ std::string ModuleStream::loadFromMemory(const std::vector<uint8_t>& bytes,
   rows_.clear();
   rendered_ = 0;
   ended_ = false;
+  singleSamples_ = false;
   if (bytes.empty()) return "cannot load module \"" + name + "\": the file is empty";
   std::ostringstream quiet;  // libopenmpt's load warnings are not ours to print
   try {
@@ -61,30 +62,46 @@ std::string ModuleStream::loadFromMemory(const std::vector<uint8_t>& bytes,
   return {};
 }
 
-void ModuleStream::noteRow() {
+bool ModuleStream::noteRow() {
   const auto order = static_cast<uint16_t>(module_->get_current_order());
   const auto row = static_cast<uint16_t>(module_->get_current_row());
-  if (!rows_.empty() && rows_.back().order == order && rows_.back().row == row) return;
+  if (!rows_.empty() && rows_.back().order == order && rows_.back().row == row) return false;
   // The new row's first tick was processed just before the sample rendered last.
   rows_.push_back({rendered_ - 1,
                    rowLengthSamples(module_->get_current_speed(), module_->get_current_tempo()),
                    order, row});
+  return true;
 }
 
 size_t ModuleStream::render(int16_t* interleavedStereo, size_t frames) {
   if (!module_ || ended_) return 0;
   size_t done = 0;
-  // One sample per read: libopenmpt moves to a new row just before the first sample of
-  // its first tick, so each row's first sample is known exactly. A read costs well
-  // under a tenth of a microsecond more than the mixing itself.
+  // libopenmpt moves to a new row just before the first sample of its first tick, and
+  // reports order and row only between reads. So the stream reads in blocks that end one
+  // sample before the current row's predicted end, then one sample at a time until the
+  // row changes: every row's first sample is known exactly at a fraction of the cost of
+  // reading everything one sample at a time. A row that ends inside a block (shorter
+  // than its tempo and speed promise) is noted where the block ends, and from then on
+  // the stream reads single samples only.
   while (done < frames) {
-    if (module_->read_interleaved_stereo(SampleRate, 1, interleavedStereo + 2 * done) == 0) {
+    size_t want = 1;
+    if (!singleSamples_ && !rows_.empty()) {
+      const uint64_t nextRow = rows_.back().start + rows_.back().length;
+      if (nextRow > rendered_ + 2) want = std::min<uint64_t>(frames - done, nextRow - 1 - rendered_);
+    }
+    const size_t got =
+        module_->read_interleaved_stereo(SampleRate, want, interleavedStereo + 2 * done);
+    rendered_ += got;
+    done += got;
+    if (got == 0) {
       ended_ = true;
       break;
     }
-    ++rendered_;
-    ++done;
-    noteRow();
+    if (noteRow() && want > 1) singleSamples_ = true;
+    if (got < want) {
+      ended_ = true;
+      break;
+    }
   }
   return done;
 }

@@ -9,9 +9,10 @@
 //
 // The position word holds the order in its low 16 bits and row * 256 plus the fraction
 // of the row (in 1/256 steps) in its high 16 bits. libopenmpt reports order and row only
-// between reads, so the stream reads one sample at a time: every row's first sample is
-// known exactly, and the fraction comes from the row's length in samples (ticks per row
-// times samples per tick at the tempo the row starts with).
+// between reads, so the stream reads one sample at a time around each row's predicted
+// start (in blocks in between): every row's first sample is known exactly, and the
+// fraction comes from the row's length in samples (ticks per row times samples per tick
+// at the tempo the row starts with).
 //
 // A stream that did not load, and every sample past the end of the song, report
 // NoPositionWord, whose song time lies beyond the end of the schedule.
@@ -63,10 +64,12 @@ class ModuleStream {
     uint16_t row;
   };
 
-  void noteRow();
+  // Records the row the module is at if it is a new one; true when it was.
+  bool noteRow();
 
   std::unique_ptr<openmpt::module> module_;
   std::vector<RowSpan> rows_;
   uint64_t rendered_ = 0;
   bool ended_ = false;
+  bool singleSamples_ = false;  // a row ended inside a block: no more blocks
 };
