@@ -13,6 +13,7 @@
 #include "ffmpeg_video.h"
 #include "frame_plan.h"
 #include "output_file.h"
+#include "parallel_frames.h"
 #include "png_file.h"
 #include "progress_meter.h"
 #include "raw_frame.h"
@@ -153,13 +154,15 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
     if (!error.empty()) return error;
   }
 
+  std::vector<float> times(lastFrame + 1);
+  for (uint64_t k = 0; k <= lastFrame; ++k) times[k] = frameTime(plan.words[k]);
+  ParallelFrames frames(std::move(demo), times);
   ProgressMeter progress(ProgressMeter::styleFor(stderr, options.quiet), lastFrame + 1, options.fps);
   float t = 0;
   for (uint64_t k = 0; k <= lastFrame; ++k) {
     if (stopRequested) return "interrupted; unfinished outputs were removed";
-    t = frameTime(plan.words[k]);
-    runFramePass(*demo, t);
-    const uint32_t* pixels = demo->screenPixels();
+    t = times[k];
+    const uint32_t* pixels = frames.next();
     if (plan.kept(k)) error = writeFrame(out, k, t, pixels);
     if (!error.empty()) return error;
     if (out.contactSheet && out.contactSheet->wants(k)) out.contactSheet->add(k, t, pixels);

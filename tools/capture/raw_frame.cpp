@@ -1,10 +1,22 @@
 #include "raw_frame.h"
 
+#include <cstring>
 #include <vector>
 
 #include "driver/demo.h"
 
+namespace {
+bool littleEndian() {
+  const uint32_t one = 1;
+  uint8_t first;
+  std::memcpy(&first, &one, 1);
+  return first == 1;
+}
+}  // namespace
+
 bool writeRawFrame(FILE* out, const uint32_t* pixels) {
+  if (littleEndian())  // the words are already laid out as the file wants them
+    return std::fwrite(pixels, 4, ScreenWords, out) == size_t(ScreenWords);
   std::vector<uint8_t> bytes(ScreenWords * 4);
   for (int i = 0; i < ScreenWords; ++i) {
     const uint32_t w = pixels[i];

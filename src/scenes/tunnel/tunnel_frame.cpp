@@ -26,6 +26,11 @@ float tunnelAmplitude(float x) {
   return static_cast<float>(0.3 * portableCos(15 * (double(x) - 2)));
 }
 
+void traceTunnelView(TunnelScene& scene, const Pictures& pictures, float x) {
+  const TunnelTextures textures{pictures.tuUhh.data(), pictures.tuHhu.data()};
+  traceTunnelGrid(scene.grid, textures, scene.eye, scene.view, 15, tunnelAmplitude(x), 0);
+}
+
 void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& pictures,
                  uint32_t* screen, float x) {
   placeTunnelCamera(scene, x);
@@ -39,7 +44,6 @@ void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& picture
   }
   convertTunnelLight(lighting, scene.blockLightMask);
 
-  const TunnelTextures textures{pictures.tuUhh.data(), pictures.tuHhu.data()};
-  traceTunnelGrid(scene.grid, textures, scene.eye, scene.view, 15, tunnelAmplitude(x), 0);
+  traceTunnelView(scene, pictures, x);
   renderTunnelBlocks(screen, lighting.buffer, scene.shades, scene.grid, scene.blockLightMask);
 }

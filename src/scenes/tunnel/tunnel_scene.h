@@ -29,3 +29,6 @@ void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& picture
 // Steps of a frame, in the order tunnelFrame runs them.
 void placeTunnelCamera(TunnelScene& scene, float x);  // eye, target, view
 float tunnelAmplitude(float x);                       // the wall's bulge
+// Traces the grid for the camera placeTunnelCamera left in scene: the step of a frame
+// that decides the texture each black grid point keeps for the next frame.
+void traceTunnelView(TunnelScene& scene, const Pictures& pictures, float x);

@@ -1,0 +1,74 @@
+#pragma once
+// ParallelFrames: draws a capture's frames on several threads and hands them out in
+// order, each one bit for bit the frame that one pass of the demo's frame loop draws
+// after all the frames before it.
+//
+//   ParallelFrames frames(std::move(demo), times);   // demo prepared, times as floats
+//   for (size_t k = 0; k < times.size(); ++k) use(frames.next());  // 64,000 words each
+//
+// A frame's pass depends on the frames before it only through state the scenes keep:
+// the title's field, noise and the shared random15 (touched by title frames only), the
+// sphere scene's grid and generator (sphere frames only), and the texture each tunnel
+// grid point keeps while its wall is black. So the title frames run in order on one
+// thread and the sphere frames on another; a third traces the tunnel grid of every
+// tunnel frame in order and notes the kept textures each frame starts from; the flash,
+// tunnel and finale frames go to a pool, each tunnel frame starting from its noted
+// textures. A reorder buffer gives the frames out in order. The pool works at most a
+// few frames ahead of the reader; the two chains may run ahead by up to ChainAhead
+// frames each, which bounds the memory held.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "driver/demo.h"
+
+class ParallelFrames {
+ public:
+  static constexpr size_t ChainAhead = 2048;  // frames of 256,000 bytes: 512 MB
+
+  // threads: the pool's size; 0 picks one from the processor count.
+  ParallelFrames(std::unique_ptr<Demo> prepared, std::vector<float> times, unsigned threads = 0);
+  ~ParallelFrames();  // stops the threads after the frames they are drawing
+  ParallelFrames(const ParallelFrames&) = delete;
+  ParallelFrames& operator=(const ParallelFrames&) = delete;
+
+  // The next frame's 200 shown rows, valid until the following call. Called once for
+  // each time given, in order.
+  const uint32_t* next();
+
+ private:
+  enum class Lane : uint8_t { Title, Spheres, Pool };
+  using Frame = std::unique_ptr<uint32_t[]>;
+  // The texture each tunnel grid point keeps, as 0 (none yet), 1 (first) or 2 (second).
+  using KeptTextures = std::vector<uint8_t>;
+
+  void runChain(Lane lane, Demo& demo);
+  // Traces the tunnel frames (scene arguments xs) in order, noting their kept textures.
+  void runTunnelTextures(TunnelScene& scene, const std::vector<float>& xs);
+  void runPool(Demo& demo);
+  // One pass of the frame loop for frame k, into the reorder buffer.
+  void draw(Demo& demo, size_t k);
+
+  std::vector<float> times_;
+  std::vector<Lane> lanes_;
+  std::vector<size_t> tunnelIndex_;    // per frame: its place among the tunnel frames, or ~0
+  std::vector<KeptTextures> kept_;     // per tunnel frame: the textures it starts from
+  std::vector<std::unique_ptr<Demo>> demos_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Frame> done_;            // per frame, until read
+  std::vector<Frame> spare_;           // buffers to reuse
+  size_t read_ = 0;                    // frames handed out
+  size_t nextPool_ = 0;                // the next pool frame to take (index into poolFrames_)
+  std::vector<size_t> poolFrames_;
+  size_t tunnelTraced_ = 0;            // tunnel frames whose kept textures are noted
+  size_t ahead_[2] = {0, 0};           // frames each chain holds unread
+  Frame current_;                      // the frame last handed out
+  bool stop_ = false;
+  size_t poolAhead_ = 0;
+};
