@@ -158,22 +158,26 @@ TEST_F(SongModule, LoadsWithoutAWordFromThePlayer) {
   EXPECT_EQ(loaded->module.get_metadata("type"), "s3m");
 }
 
-TEST_F(SongModule, IsALinearListOfFullPatternsOfAboutSevenAndAHalfSecondsEach) {
+TEST_F(SongModule, IsALinearListOfFullPatternsAndOneRowToEndOn) {
   openmpt::module& m = loaded->module;
-  ASSERT_GE(m.get_num_orders(), SongOrders);
+  ASSERT_EQ(m.get_num_orders(), SongOrders);
   for (int order = 0; order < SongOrders; ++order) {
     SCOPED_TRACE(order);
     const int pattern = m.get_order_pattern(order);
     ASSERT_GE(pattern, 0);
-    ASSERT_LT(pattern, m.get_num_patterns()) << "no order-list markers in the first orders";
+    ASSERT_LT(pattern, m.get_num_patterns()) << "no order-list markers";
     EXPECT_EQ(m.get_pattern_num_rows(pattern), 64);
     const double start = m.set_position_order_row(order, 0);
     const double next = order + 1 < m.get_num_orders() ? m.set_position_order_row(order + 1, 0) : m.get_duration_seconds();
-    EXPECT_GE(next - start, 7.0);
-    EXPECT_LE(next - start, 8.0);
+    if (order + 1 < SongOrders) {
+      EXPECT_NEAR(next - start, OrderSeconds, 0.01);
+    } else {
+      // The demo ends as the position passes order 20: one row is all the song needs there.
+      EXPECT_NEAR(next - start, OrderSeconds / 64, 0.001);
+    }
   }
   // No jumps or loops: the whole song is the plain sum of its orders.
-  EXPECT_NEAR(m.get_duration_seconds(), m.get_num_orders() * OrderSeconds, 0.01);
+  EXPECT_NEAR(m.get_duration_seconds(), (SongOrders - 1 + 1.0 / 64) * OrderSeconds, 0.01);
   m.set_position_seconds(0);
 }
 
@@ -205,8 +209,20 @@ TEST_F(SongModule, NeverClipsAndItsLoudnessFollowsTheScenes) {
   EXPECT_GT(tunnel, -20.0);
   EXPECT_LT(spheres, tunnel - 2.5);
   EXPECT_LT(closing, tunnel);
-  EXPECT_LT(ordersDb(20, 20), closing - 10.0) << "the last chord fades out";
-  EXPECT_LT(ordersDb(21, 21), -90.0) << "silence after the end";
+}
+
+// What is heard when the demo ends, at the start of order 20: the final chord lands in
+// order 19 and has died away by then, so the sound stops in silence, not in a click.
+TEST_F(SongModule, TheFinalChordDiesAwayBeforeTheDemoEnds) {
+  const double row = OrderSeconds / 64, end = 20 * OrderSeconds;
+  const double chord = levelDb(19 * OrderSeconds + 32 * row, 19 * OrderSeconds + 40 * row);
+  EXPECT_GT(chord, -22.0) << "the final chord on row 32 of order 19";
+  EXPECT_LT(levelDb(end - 8 * row, end - 4 * row), chord - 30.0) << "it fades out";
+  double peak = 0;
+  for (size_t i = size_t((end - 2 * row) * Rate) * 2; i < size_t(end * Rate) * 2 && i < samples.size(); ++i)
+    peak = std::max(peak, std::fabs(double(samples[i])));
+  EXPECT_LT(20 * std::log10(peak + 1e-12), -60.0) << "peak of the last two rows before order 20, dBFS";
+  EXPECT_LT(levelDb(end, end + row), -90.0) << "the row of order 20 is silent";
 }
 
 }  // namespace

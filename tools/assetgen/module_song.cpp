@@ -27,7 +27,6 @@ const Chord Em7{40, {62, 67, 71}, {64, 67, 71, 74}};
 using Progression = std::array<Chord, 4>;  // one chord per 16-row bar
 const Progression Main{Am, F, C, G};
 const Progression Calm{Fmaj7, G, Em7, Am};
-const Progression Ending{Am, F, G, Am};
 
 using Melody = std::vector<PhraseNote>;
 
@@ -50,12 +49,12 @@ const Melody SlowA = {
 const Melody SlowB = {
     {0, 84, 6}, {6, 83, 2}, {8, 81, 8}, {16, 83, 6}, {22, 81, 2}, {24, 79, 8},
     {32, 79, 6}, {38, 81, 2}, {40, 83, 8}, {48, 81, 6}, {54, 83, 2}, {56, 84, 4}, {60, 76, 4}};
-// The theme's first half, then a cadence onto a long A.
+// The cadence: a falling line over F, a rising one over G, and a long A over the last
+// chord, which fades out before the order ends.
 const Melody ThemeEnding = {
-    {0, 69, 2}, {2, 72, 2}, {4, 76, 3}, {7, 81, 3}, {10, 79, 2}, {12, 76, 2}, {14, 74, 2},
-    {16, 72, 6}, {22, 69, 2}, {24, 72, 2}, {26, 74, 2}, {28, 72, 4},
-    {32, 74, 2}, {34, 79, 2}, {36, 83, 3}, {39, 81, 3}, {42, 79, 2}, {44, 74, 2}, {46, 76, 2},
-    {48, 81, 16}};
+    {0, 72, 2}, {2, 69, 2}, {4, 72, 2}, {6, 77, 4}, {10, 76, 2}, {12, 74, 4},
+    {16, 74, 4}, {20, 71, 2}, {22, 74, 2}, {24, 79, 4}, {28, 76, 2}, {30, 74, 2},
+    {32, 81, 24}};
 
 enum class Drums { None, Ticks, HalfTime, FourFloor, Build, Full, Light, Calm };
 enum class Bass { None, Drone, Halves, Eighths, Driving, Sustained };
@@ -75,7 +74,7 @@ struct OrderPlan {
   bool riser;       // a riser over the second half, into the next order
 };
 
-// Orders 0 to 18; 19 to 21 are the ending, written separately.
+// Orders 0 to 18; 19 and 20 are the ending, written separately.
 const OrderPlan Plan[] = {
     {Main, 0, Bass::Drone, Drums::None, Arp::Sparse, nullptr, 0, 0, Fill::None, false},
     {Main, 24, Bass::Drone, Drums::Ticks, Arp::Sparse, nullptr, 0, 0, Fill::None, true},
@@ -263,47 +262,53 @@ S3mPattern intro() {
   return pattern;
 }
 
-// Order 19: the theme's cadence, the beat thinning out, a final chord on the last bar.
+// Order 19, the last the demo plays: F and G under the theme's cadence, then the final A
+// minor chord with a crash on row 32, faded out so that it has died away (below -60 dBFS)
+// when order 20 begins, the instant the demo ends.
 S3mPattern ending() {
   S3mPattern pattern(Channels);
   PatternWriter w(pattern);
-  for (int bar = 0; bar < 4; ++bar)
-    for (int voice = 0; voice < 3; ++voice)
-      w.note(Pad1 + voice, bar * 16, Ending[size_t(bar)].pad[size_t(voice)], iPad, bar == 3 ? 30 : 23);
-  for (int bar = 0; bar < 3; ++bar)
-    for (int e = 0; e < 8; ++e)
-      w.note(BassChannel, bar * 16 + 2 * e, Ending[size_t(bar)].root, iBass, bar == 2 ? 36 - 3 * e : 40);
-  for (int row = 0; row < 48; ++row) {
-    if (row < 32 && row % 4 == 0) w.note(Kick, row, 60, iKick, 48 - row / 2);
+  const Chord cadence[2] = {F, G};
+  for (int bar = 0; bar < 2; ++bar) {
+    const Chord& chord = cadence[bar];
+    for (int voice = 0; voice < 3; ++voice) w.note(Pad1 + voice, bar * 16, chord.pad[size_t(voice)], iPad, 24);
+    for (int e = 0; e < 8; ++e) w.note(BassChannel, bar * 16 + 2 * e, chord.root, iBass, bar == 1 ? 42 - 2 * e : 40);
+  }
+  for (int row = 0; row < 32; ++row) {
+    if (row % 4 == 0) w.note(Kick, row, 60, iKick, 48 - row / 2);
     if (row % 4 == 2) w.note(Hat, row, 60, iClosedHat, 24 - row / 4);
   }
+  for (int row : {24, 26, 28, 29, 30, 31}) w.note(Snare, row, 60, iSnare, 30 + row - 24);
   writeLead(w, ThemeEnding, 52);
-  w.note(Crash, 48, 60, iCrash, 50);
-  w.note(Kick, 48, 60, iKick, 56);
-  w.note(BassChannel, 48, 33, iBass, 48);
-  w.note(Sub, 48, 33, iSub, 40);
-  w.note(ArpChannel, 48, 81, iBell, 30);
-  w.note(ArpEcho, 51, 76, iBell, 14);
-  for (int ch : {int(Pad1), int(Pad2), int(Pad3), int(Lead), int(Sub)}) w.fadeRows(ch, 52, 63, 1);
-  return pattern;
-}
 
-// Order 20: the final chord fades away; nothing sounds after row 16.
-S3mPattern finalFade() {
-  S3mPattern pattern(Channels);
-  PatternWriter w(pattern);
-  for (int ch : {int(Pad1), int(Pad2), int(Pad3), int(Lead), int(Echo), int(Sub)}) {
-    w.fadeRows(ch, 0, 15, 3);
-    w.cut(ch, 16);
+  const int last = 32;  // the final chord
+  for (int voice = 0; voice < 3; ++voice) w.note(Pad1 + voice, last, Am.pad[size_t(voice)], iPad, 30);
+  w.note(Crash, last, 60, iCrash, 44);
+  w.note(Kick, last, 60, iKick, 56);
+  w.note(BassChannel, last, 33, iBass, 48);
+  w.note(Sub, last, 33, iSub, 40);
+  w.note(ArpChannel, last, 81, iBell, 30);
+  w.note(ArpEcho, last + 3, 76, iBell, 14);
+  // Fine slides of two or three steps a row: the held pad and sub fade over about two
+  // seconds, the decaying samples (crash, bass, bells) go down with them, and every
+  // channel is cut, silent already, four rows before the end.
+  for (int ch = 0; ch < Channels; ++ch) {
+    const bool held = ch == Pad1 || ch == Pad2 || ch == Pad3 || ch == Sub;
+    if (ch != Lead && ch != Echo) w.fadeRows(ch, last + 4, 58, held ? 2 : 3);
+    w.cut(ch, 60);
   }
+  w.fadeRows(Lead, last + 8, 58, 3);
+  w.fadeRows(Echo, last + 11, 58, 3);
   return pattern;
 }
 
-// Order 21 and anything after: silence.
-S3mPattern silence() {
+// Order 20: the demo ends as it begins. One silent row (a pattern break on row 0) so
+// that the position passes order 20; the song ends with it.
+S3mPattern endMark() {
   S3mPattern pattern(Channels);
   PatternWriter w(pattern);
   for (int ch = 0; ch < Channels; ++ch) w.cut(ch, 0);
+  w.command(0, 0, CmdPatternBreak, 0);
   return pattern;
 }
 
@@ -323,8 +328,7 @@ S3mSong composeSong() {
   song.patterns.push_back(intro());
   for (size_t order = 1; order < sizeof(Plan) / sizeof(Plan[0]); ++order) song.patterns.push_back(planned(Plan[order]));
   song.patterns.push_back(ending());
-  song.patterns.push_back(finalFade());
-  song.patterns.push_back(silence());
+  song.patterns.push_back(endMark());
   for (size_t p = 0; p < song.patterns.size(); ++p) song.orders.push_back(uint8_t(p));
   return song;
 }

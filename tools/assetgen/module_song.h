@@ -5,8 +5,10 @@
 //         snare roll and riser into
 //   8-13  the drop (crash on order 8 row 0, the white flash) and the driving tunnel section
 //   14-17 the spheres: spacious pads, bells and a slow melody, a soft beat returning
-//   18-19 closing: the main theme once more, thinning out to a final chord
-//   20    the final chord fading out; 21 silence
+//   18    closing: the main theme once more
+//   19    the cadence, and the final chord on row 32, faded out before the order ends
+//   20    one silent row: the position passes order 20 (where the demo ends), then the
+//         song ends
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 
 namespace assetgen {
 
-constexpr int SongOrders = 22;
+constexpr int SongOrders = 21;  // the last one row long
 
 S3mSong composeSong();
 std::vector<uint8_t> makeModuleFile();

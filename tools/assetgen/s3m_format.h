@@ -22,6 +22,7 @@ constexpr int NoVolume = -1;
 enum S3mCommand : uint8_t {
   CmdNone = 0,
   CmdSetSpeed = 1,    // A
+  CmdPatternBreak = 3, // C: on to the next order after this row
   CmdVolumeSlide = 4, // D
   CmdVibrato = 8,     // H
   CmdRetrigger = 17,  // Q
