@@ -19,7 +19,10 @@ function(tarn_exact_float target)
   endif()
   if(NOT MSVC)
     target_compile_options(${target} PRIVATE -ffp-contract=off)
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "i.86|x86$" OR CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # Emscripten calls its target x86 with 4-byte pointers, but WebAssembly has no x87
+    # (its float and double arithmetic is IEEE already) and em++ rejects -msse2.
+    if((CMAKE_SYSTEM_PROCESSOR MATCHES "i.86|x86$" OR CMAKE_SIZEOF_VOID_P EQUAL 4)
+       AND NOT EMSCRIPTEN)
       target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
     endif()
   endif()
