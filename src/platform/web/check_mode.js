@@ -1,0 +1,108 @@
+// The page's test and timing modes: the demo's frame passes run in the browser for a
+// list of song times, with no sound and no presentation.
+//
+//   ?check            the whole song (every 1/60 of an order from 0 to 20.05); or
+//   ?check=URL        the song times in a file, one per line (a tarn-capture --times file):
+//                     each frame's SHA-256 of its 64,000 words, taken from wasm memory
+//                     with the top byte that a canvas cannot hold, in <pre id="result">
+//                     as "index time digest" lines; window.tarn.check has them too
+//   ?bench            the whole song twice, fresh each time; the second run's cost of one
+//                     frame pass per scene (mean, median, worst, in ms)
+// body[data-state] becomes "done" (or "stopped" with a message) at the end.
+'use strict';
+
+const FrameBytes = 320 * 200 * 4;
+
+function wholeSongTimes() {
+  const times = [];
+  for (let k = 0; k <= 1203; ++k) times.push((k / 60).toFixed(10));
+  return times;
+}
+
+async function songTimes(url) {
+  if (!url) return wholeSongTimes();
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`cannot load the song times "${url}": ${response.status} ${response.statusText}`);
+  return (await response.text()).split('\n').map((line) => line.trim()).filter((line) => line !== '');
+}
+
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+function beginFrames(module) {
+  if (module._tarn_check_begin() === 1) return;
+  throw new Error(module.UTF8ToString(module._tarn_check_problem()));
+}
+
+async function checkFrames(module, times) {
+  if (!(window.crypto && crypto.subtle)) throw new Error('this page needs crypto.subtle (serve it from 127.0.0.1 or https)');
+  beginFrames(module);
+  const lines = [];
+  for (let i = 0; i < times.length; ++i) {
+    const pointer = module._tarn_check_frame(parseFloat(times[i]));
+    // digest() copies the bytes before it returns, so the next pass may reuse them.
+    const digest = crypto.subtle.digest('SHA-256', module.HEAPU8.subarray(pointer, pointer + FrameBytes));
+    lines.push(`${i} ${times[i]} ${hex(await digest)}`);
+  }
+  module._tarn_check_end();
+  return lines;
+}
+
+const Scenes = [['title', 0, 8], ['flash', 8, 8.008], ['tunnel', 8.008, 14], ['spheres', 14, 18], ['finale', 18, Infinity]];
+
+function sceneOf(t) {
+  const f = Math.fround(t);
+  return Scenes.find(([, from, to]) => f >= from && f < to)[0];
+}
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mean = values.reduce((a, b) => a + b, 0) / values.length;
+  return {frames: values.length, mean, median: sorted[sorted.length >> 1], worst: sorted[sorted.length - 1]};
+}
+
+function benchFrames(module, times) {
+  const costs = {};
+  for (let run = 0; run < 2; ++run) {  // the first run lets the engine optimise the code
+    const started = performance.now();
+    beginFrames(module);
+    const startUp = performance.now() - started;
+    for (const text of times) {
+      const t = parseFloat(text);
+      const before = performance.now();
+      module._tarn_check_frame(t);
+      const cost = performance.now() - before;
+      if (run === 1) (costs[sceneOf(t)] = costs[sceneOf(t)] || []).push(cost);
+    }
+    module._tarn_check_end();
+    costs.startUpMs = startUp;
+  }
+  const result = {startUpMs: costs.startUpMs};
+  for (const [name] of Scenes) if (costs[name]) result[name] = summary(costs[name]);
+  return result;
+}
+
+async function runCheckMode(module, mode, url) {
+  const out = document.createElement('pre');
+  out.id = 'result';
+  element('stage').hidden = true;
+  document.body.appendChild(out);
+  try {
+    const times = await songTimes(url);
+    if (mode === 'check') {
+      const lines = await checkFrames(module, times);
+      window.tarn.check = lines;
+      out.textContent = lines.join('\n') + '\n';
+    } else {
+      const result = benchFrames(module, times);
+      window.tarn.bench = result;
+      out.textContent = JSON.stringify(result, null, 1);
+    }
+    document.body.dataset.state = 'done';
+  } catch (error) {
+    out.textContent = `error: ${error.message}`;
+    console.error(`tarn: ${error.message}`);
+    document.body.dataset.state = 'stopped';
+  }
+}

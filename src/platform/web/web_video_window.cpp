@@ -1,0 +1,49 @@
+// The video window in a web page: the frame goes onto a 320x200 canvas that the page
+// shows at a whole multiple of its size. Presenting converts the 0x00RRGGBB words to the
+// canvas's RGBA bytes (opaque), then waits for the next animation frame: the browser's
+// refresh paces the frame loop, one pass per animation frame.
+#include <vector>
+
+#include "platform/services.h"
+#include "platform/video.h"
+#include "web_port.h"
+
+namespace {
+class WebVideoWindow final : public videowin {
+ public:
+  int init(FrameBuffer& frame, int w, int h, int bits, int full) override {
+    logLine("video interface creation starts...\n");
+    fullScreen = full, width = w, height = h, depth = bits;
+    frame.width = w, frame.height = h, frame.depth = bits;
+    if (bits == 16) {
+      pixels16_.assign(size_t(w) * h, 0);
+      frame.pixels16 = pixels16_.data();
+    } else {
+      pixels32_.assign(size_t(w) * h, 0);
+      frame.pixels32 = pixels32_.data();
+    }
+    rgba_.assign(size_t(w) * h, 0xFF000000u);
+    if (tarn_page_open_canvas(w, h, full) != 0) return 1;
+    logLine(full ? "canvas opened in full screen...\n" : "canvas opened in the page...\n");
+    logLine("video interface creation ends...\n");
+    return 0;
+  }
+
+  void present(const FrameBuffer& frame) override {
+    const size_t count = size_t(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t word = frame.depth == 16 ? rgb565To32[frame.pixels16[i]] : frame.pixels32[i];
+      // Canvas bytes are R, G, B, A: swap red and blue, and the top byte is opacity.
+      rgba_[i] = 0xFF000000u | ((word & 0xFFu) << 16) | (word & 0xFF00u) | ((word >> 16) & 0xFFu);
+    }
+    tarn_page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), width, height);
+  }
+
+ private:
+  std::vector<uint16_t> pixels16_;
+  std::vector<uint32_t> pixels32_;
+  std::vector<uint32_t> rgba_;
+};
+}  // namespace
+
+videowin* createVideoWindow() { return new WebVideoWindow(); }
