@@ -1,5 +1,6 @@
 // The demo's whole life: start-up in its fixed order, the frame loop, tear-down. Every
-// platform call goes through the seams, so each port runs exactly this sequence.
+// platform call goes through the port contract (platform/port.h), so each port runs
+// exactly this sequence.
 #include "driver/entry.h"
 
 #include <cstdlib>
@@ -9,15 +10,13 @@
 
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
-#include "platform/music.h"
+#include "platform/port.h"
 #include "platform/services.h"
-#include "platform/video.h"
 
 namespace {
 constexpr const char* LogFileName = "tarn.log";
 constexpr const char* ModuleFileName = "pakuri2.s3m";
 constexpr int AudioFrequency = 44100;
-constexpr float LastSongTime = 20.0f;  // the loop ends after the first frame past it
 
 FrameBuffer frameBuffer;  // filled by the video set-up, then given the demo's frame memory
 
@@ -85,7 +84,7 @@ int runDemo(void* instanceHandle) {
     runFramePass(*demo, t);
     theVideoWindow->present(frameBuffer);
     if (drainMessages()) break;
-    if (t > LastSongTime) break;
+    if (isLastPass(t)) break;
   }
 
   tearDown();

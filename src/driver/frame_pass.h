@@ -9,3 +9,8 @@ void runFramePass(Demo& demo, float t);
 
 // The song time of a position word as the frame loop holds it: a 32-bit float.
 float frameTime(uint32_t positionWord);
+
+// The demo ends after the first pass whose t is above order 20; that pass is still drawn
+// and shown.
+constexpr float LastSongTime = 20.0f;
+constexpr bool isLastPass(float t) { return t > LastSongTime; }

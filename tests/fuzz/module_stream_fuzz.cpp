@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   if (!stream.loadFromMemory(bytes, "fuzz.s3m").empty()) {
     if (stream.loaded() || stream.render(nullptr, 16) != 0) __builtin_trap();
-    if (stream.positionAt(0) != ModuleStream::NoPositionWord) __builtin_trap();
+    if (stream.positionAt(0) != NoPositionWord) __builtin_trap();
     return 0;
   }
   int16_t buffer[2 * 700];
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              rendered + 12345, UINT64_MAX};
   for (uint64_t at : probes) stream.positionAt(at);
   // Past the end of a song that ended, every sample reports NoPositionWord.
-  if (stream.ended() && stream.positionAt(rendered) != ModuleStream::NoPositionWord)
+  if (stream.ended() && stream.positionAt(rendered) != NoPositionWord)
     __builtin_trap();
   return 0;
 }

@@ -129,7 +129,7 @@ TEST(ModuleStreamEnds, PastTheLastRowReportsNoPosition) {
   EXPECT_TRUE(stream.ended());
   EXPECT_EQ(stream.renderedSamples(), 64u * 432u);
   EXPECT_EQ(stream.positionAt(64 * 432 - 1), makePositionWord(0, 63, 255));
-  EXPECT_EQ(stream.positionAt(64 * 432), ModuleStream::NoPositionWord);
+  EXPECT_EQ(stream.positionAt(64 * 432), NoPositionWord);
   EXPECT_EQ(stream.render(block, 100), 0u);
 }
 
@@ -156,7 +156,7 @@ TEST(ModuleStreamLoad, NamesTheFileAndTheReason) {
     EXPECT_FALSE(stream.loaded());
     int16_t block[2 * 4];
     EXPECT_EQ(stream.render(block, 4), 0u);
-    EXPECT_EQ(stream.positionAt(0), ModuleStream::NoPositionWord);
+    EXPECT_EQ(stream.positionAt(0), NoPositionWord);
   }
 }
 }  // namespace

@@ -86,7 +86,7 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, boo
     }
     const uint32_t word = song.positionAt(sample);
     plan.words.push_back(word);
-    if (frameTime(word) > 20.0f) break;
+    if (isLastPass(frameTime(word))) break;
     if (static_cast<double>(k) / fps > LongestDemoSeconds)
       return "the song does not pass order 20 within an hour; is it looping?";
   }

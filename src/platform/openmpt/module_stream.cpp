@@ -19,10 +19,6 @@ uint32_t rowLengthSamples(int32_t speed, int32_t tempo) {
   const int64_t tick = int64_t{ModuleStream::SampleRate} * 5 / (2 * bpm);
   return static_cast<uint32_t>(std::max<int64_t>(ticks * tick, 1));
 }
-
-uint32_t positionWord(uint32_t order, uint32_t row, uint32_t fraction256) {
-  return (order & 0xFFFFu) | (((row * 256u + fraction256) & 0xFFFFu) << 16);
-}
 }  // namespace
 
 ModuleStream::ModuleStream() = default;
@@ -110,14 +106,14 @@ uint32_t ModuleStream::positionAt(uint64_t sampleIndex) const {
   if (!module_) return NoPositionWord;
   if (sampleIndex >= rendered_) {
     if (ended_) return NoPositionWord;
-    if (rows_.empty()) return positionWord(0, 0, 0);
+    if (rows_.empty()) return makePositionWord(0, 0, 0);
     sampleIndex = rendered_ - 1;
   }
   auto after = std::upper_bound(rows_.begin(), rows_.end(), sampleIndex,
                                 [](uint64_t s, const RowSpan& r) { return s < r.start; });
-  if (after == rows_.begin()) return positionWord(0, 0, 0);
+  if (after == rows_.begin()) return makePositionWord(0, 0, 0);
   const RowSpan& r = *std::prev(after);
   const uint64_t into = sampleIndex - r.start;
   const uint32_t fraction = static_cast<uint32_t>(std::min<uint64_t>(into * 256 / r.length, 255));
-  return positionWord(r.order, r.row, fraction);
+  return makePositionWord(r.order, r.row, fraction);
 }

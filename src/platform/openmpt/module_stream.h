@@ -7,12 +7,11 @@
 //   size_t got = stream.render(buffer, 512);            // interleaved 16-bit stereo
 //   uint32_t word = stream.positionAt(heardSample);     // what the ear hears there
 //
-// The position word holds the order in its low 16 bits and row * 256 plus the fraction
-// of the row (in 1/256 steps) in its high 16 bits. libopenmpt reports order and row only
-// between reads, so the stream reads one sample at a time around each row's predicted
-// start (in blocks in between): every row's first sample is known exactly, and the
-// fraction comes from the row's length in samples (ticks per row times samples per tick
-// at the tempo the row starts with).
+// The position word (driver/position_word.h) is the one of scale 256. libopenmpt reports
+// order and row only between reads, so the stream reads one sample at a time around each
+// row's predicted start (in blocks in between): every row's first sample is known
+// exactly, and the fraction comes from the row's length in samples (ticks per row times
+// samples per tick at the tempo the row starts with).
 //
 // A stream that did not load, and every sample past the end of the song, report
 // NoPositionWord, whose song time lies beyond the end of the schedule.
@@ -22,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/position_word.h"
+
 namespace openmpt {
 class module;
 }
@@ -29,7 +30,6 @@ class module;
 class ModuleStream {
  public:
   static constexpr int SampleRate = 44100;
-  static constexpr uint32_t NoPositionWord = 0xFFFFFFFFu;
 
   ModuleStream();
   ~ModuleStream();

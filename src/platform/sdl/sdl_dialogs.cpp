@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/video.h"
+#include "platform/port.h"
 #include "sdl_report.h"
 
 namespace {

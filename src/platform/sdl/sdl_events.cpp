@@ -1,7 +1,7 @@
 // The message pump: Escape and closing the window are the quit message.
 #include <SDL.h>
 
-#include "platform/video.h"
+#include "platform/port.h"
 
 bool drainMessages() {
   static bool quit = false;

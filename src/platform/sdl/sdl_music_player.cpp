@@ -10,9 +10,9 @@
 #include <string>
 
 #include "heard_clock.h"
-#include "platform/music.h"
 #include "platform/openmpt/fade_out.h"
 #include "platform/openmpt/module_stream.h"
+#include "platform/port.h"
 #include "platform/services.h"
 #include "sdl_report.h"
 
@@ -90,7 +90,7 @@ class SdlMusicPlayer final : public MusicPlayer {
     SDL_LockAudioDevice(device_);
     const uint32_t word = stream_.positionAt(playing_ ? clock_->heardAt(nowSeconds()) : 0);
     SDL_UnlockAudioDevice(device_);
-    return scaled(word);
+    return scalePositionWord(word, scale_);
   }
 
  private:
@@ -128,13 +128,6 @@ class SdlMusicPlayer final : public MusicPlayer {
     std::unique_lock<std::mutex> lock(deliveredMutex_);
     deliveredChanged_.wait_for(lock, std::chrono::milliseconds(500),
                                [&] { return delivered_ >= heardAll; });
-  }
-
-  // The word with the row scaled by scale / 256 (the stream counts rows in 256ths).
-  uint32_t scaled(uint32_t word) const {
-    if (word == ModuleStream::NoPositionWord || scale_ == 256) return word;
-    const uint32_t rows256 = word >> 16;
-    return (word & 0xFFFFu) | (((rows256 * uint32_t(scale_) / 256u) & 0xFFFFu) << 16);
   }
 
   bool noDevice(const char* what) {

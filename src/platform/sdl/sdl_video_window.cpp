@@ -4,12 +4,11 @@
 #include <SDL.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/frame_placement.h"
 #include "platform/pixel_convert.h"
 #include "platform/services.h"
-#include "platform/video.h"
+#include "platform/port.h"
 #include "sdl_dialogs.h"
 #include "sdl_report.h"
 
@@ -36,9 +35,7 @@ class SdlVideoWindow final : public videowin {
   }
 
   int init(FrameBuffer& frame, int w, int h, int bits, int full) override {
-    logLine("video interface creation starts...\n");
-    fullScreen = full, width = w, height = h, depth = bits;
-    if (!allocatePixels(frame)) return 1;
+    if (!takeFrame(frame, w, h, bits, full)) return 1;
     const std::string problem = displayProblem();
     if (!problem.empty()) return noDisplay(problem);
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -73,25 +70,6 @@ class SdlVideoWindow final : public videowin {
     reportProblem("no display found (" + reason + "): nothing to show the demo on. " +
                   WatchAnywayHint);
     return 1;
-  }
-
-  bool allocatePixels(FrameBuffer& frame) {
-    if (depth != 16 && depth != 32) {
-      const char* text = "Only 16 and 32 bits are supported by class videowin.";
-      showMessageBox(text, "Error");
-      logLine("Only 16 and 32 bits are supported by class videowin.\n");
-      return false;
-    }
-    const size_t count = size_t(width) * size_t(height);
-    if (depth == 16) {
-      pixels16_.assign(count, 0);
-      frame.pixels16 = pixels16_.data();
-    } else {
-      pixels32_.assign(count, 0);
-      frame.pixels32 = pixels32_.data();
-    }
-    frame.width = width, frame.height = height, frame.depth = depth;
-    return true;
   }
 
   bool createWindow() {
@@ -184,8 +162,6 @@ class SdlVideoWindow final : public videowin {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Rect placement_{0, 0, 0, 0};  // where the frame is drawn in the renderer's output
-  std::vector<uint16_t> pixels16_;  // the frame memory init provides (replaced by the entry)
-  std::vector<uint32_t> pixels32_;
 };
 }  // namespace
 

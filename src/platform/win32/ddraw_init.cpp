@@ -23,7 +23,6 @@ using DirectDrawCreateClipperFunction = HRESULT(WINAPI*)(DWORD, IDirectDrawClipp
 const char ClassName[] = "gaLop";
 const char WindowTitle[] = "win32 kestro";
 const DWORD WindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // 0xCA0000
-const char DepthMessage[] = "Only 16 and 32 bits are supported by class videowin.";
 const char DesktopDepthMessage[] =
     "Sorry, only 16 and 32 bpp videomodes are supported in this release.";
 
@@ -58,27 +57,7 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 int DirectDrawWindow::init(FrameBuffer& frame, int frameWidth, int frameHeight, int frameDepth,
                            int frameFullScreen) {
-  logLine("video interface creation starts...\n");
-  fullScreen = frameFullScreen;
-  width = frameWidth;
-  height = frameHeight;
-  depth = frameDepth;
-
-  if (depth != 16 && depth != 32) {
-    MessageBoxA(nullptr, DepthMessage, "Error", MB_OK);
-    logLine("Only 16 and 32 bits are supported by class videowin.\n");
-    return 1;
-  }
-  const size_t pixelCount = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
-  void* pixels = std::calloc(pixelCount ? pixelCount : 1, depth / 8);
-  if (!pixels) return failWith("unable to allocate the frame's pixel memory");
-  if (depth == 16)
-    frame.pixels16 = static_cast<uint16_t*>(pixels);
-  else
-    frame.pixels32 = static_cast<uint32_t*>(pixels);
-  frame.width = width;
-  frame.height = height;
-  frame.depth = depth;
+  if (!takeFrame(frame, frameWidth, frameHeight, frameDepth, frameFullScreen)) return 1;
 
   if (!fullScreen) logLine("creating window (tm)...\n");
   registerWindowClass(instanceHandle(), &DirectDrawWindow::videoWindowProc);

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <ddraw.h>
 
-#include "platform/video.h"
+#include "platform/port.h"
 
 // The window's client area in screen coordinates, kept by videoWindowProc on every move;
 // the windowed blit target.

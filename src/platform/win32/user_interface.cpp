@@ -2,7 +2,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "platform/video.h"
+#include "platform/port.h"
 #include "platform/win32/ddraw_window.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
 #include "platform/openmpt/module_stream.h"
+#include "platform/port.h"
 #include "platform/services.h"
 
 namespace {
@@ -152,11 +152,7 @@ uint32_t WaveOutPlayer::position(uint32_t) {
                                            : 0;
     if (heard > stream_.renderedSamples()) heard = stream_.renderedSamples();
   }
-  const uint32_t word = stream_.positionAt(heard);
-  if (word == ModuleStream::NoPositionWord || scale_ == 256) return word;
-  // The stream counts rows in 1/256 steps; another scaler multiplies whole rows.
-  const uint32_t rows = ((word >> 16) / 256) * static_cast<uint32_t>(scale_);
-  return (word & 0xFFFFu) | ((rows & 0xFFFFu) << 16);
+  return scalePositionWord(stream_.positionAt(heard), scale_);
 }
 
 WaveOutPlayer::~WaveOutPlayer() {
