@@ -1,5 +1,5 @@
 // The start-up question, message boxes, the cursor and the quit test, on the page.
-#include "platform/video.h"
+#include "platform/port.h"
 #include "web_port.h"
 
 int askYesNo(const char* text, const char*) { return tarn_page_ask_yes_no(text) == 1 ? 1 : 0; }

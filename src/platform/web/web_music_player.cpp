@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/music.h"
 #include "platform/openmpt/module_stream.h"
+#include "platform/port.h"
 #include "platform/services.h"
 #include "web_port.h"
 
@@ -67,10 +67,7 @@ class WebMusicPlayer final : public MusicPlayer {
   uint32_t position(uint32_t) override {
     const double heard = playing_ ? tarn_page_heard_sample() : 0;
     const uint32_t word = stream_.positionAt(heard > 0 ? static_cast<uint64_t>(heard) : 0);
-    if (word == ModuleStream::NoPositionWord || scale_ == 256) return word;
-    // The stream counts rows in 1/256 steps; another scaler multiplies whole rows.
-    const uint32_t rows = ((word >> 16) / 256) * static_cast<uint32_t>(scale_);
-    return (word & 0xFFFFu) | ((rows & 0xFFFFu) << 16);
+    return scalePositionWord(word, scale_);
   }
 
   // Renders up to frames frames as two float planes (left, then right, frames apart).

@@ -4,24 +4,15 @@
 // refresh paces the frame loop, one pass per animation frame.
 #include <vector>
 
+#include "platform/port.h"
 #include "platform/services.h"
-#include "platform/video.h"
 #include "web_port.h"
 
 namespace {
 class WebVideoWindow final : public videowin {
  public:
   int init(FrameBuffer& frame, int w, int h, int bits, int full) override {
-    logLine("video interface creation starts...\n");
-    fullScreen = full, width = w, height = h, depth = bits;
-    frame.width = w, frame.height = h, frame.depth = bits;
-    if (bits == 16) {
-      pixels16_.assign(size_t(w) * h, 0);
-      frame.pixels16 = pixels16_.data();
-    } else {
-      pixels32_.assign(size_t(w) * h, 0);
-      frame.pixels32 = pixels32_.data();
-    }
+    if (!takeFrame(frame, w, h, bits, full)) return 1;
     rgba_.assign(size_t(w) * h, 0xFF000000u);
     if (tarn_page_open_canvas(w, h, full) != 0) return 1;
     logLine(full ? "canvas opened in full screen...\n" : "canvas opened in the page...\n");
@@ -40,8 +31,6 @@ class WebVideoWindow final : public videowin {
   }
 
  private:
-  std::vector<uint16_t> pixels16_;
-  std::vector<uint32_t> pixels32_;
   std::vector<uint32_t> rgba_;
 };
 }  // namespace
