@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# scripts/play's hints, each one tried as a user would: with no display it suggests a
+# video capture, and that command makes the video; with a display but no sound device
+# it suggests SDL's dummy audio driver, and with it the demo plays (and Escape ends it).
+# Usage: play_hints_test.sh SOURCE_DIR TARN TARN_CAPTURE ASSET_DIR WORK_DIR
+set -uo pipefail
+src=$1 tarn=$2 capture=$3 assets=$4 work=$5
+fail() { echo "FAIL: $*" >&2; [[ -f $work/err.txt ]] && sed 's/^/  err| /' "$work/err.txt" >&2; exit 1; }
+
+find_window() {  # find_window TITLE SECONDS: prints the id of the top-level window
+  local id i
+  for ((i = 0; i < $2 * 10; i++)); do
+    id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\".*/\1/p" | head -1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+press() {  # press TITLE KEY
+  local id; id=$(find_window "$1" 30) || fail "no window \"$1\""
+  xdotool key --window "$id" "$2" 2>/dev/null
+}
+wait_exit() {  # sets status; fails if the demo is still running after 60 s
+  local i
+  for ((i = 0; i < 600; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "scripts/run-demo did not end"; }
+  wait "$pid"; status=$?
+}
+start_demo() {  # start_demo ENV...: scripts/run-demo on our build, in the background
+  (exec env "$@" "$src/scripts/run-demo" "$build") >"$work/out.txt" 2>"$work/err.txt" &
+  pid=$!
+}
+
+if [[ ${PLAY_HINTS_INNER:-} != 1 ]]; then
+  # A build directory of our own: the programs linked in, the pictures and music copied.
+  rm -rf "$work" && mkdir -p "$work/build/run" || fail "cannot make $work"
+  ln -s "$tarn" "$work/build/tarn" && ln -s "$capture" "$work/build/tarn-capture"
+  cp "$assets"/*.tga "$assets"/pakuri2.s3m "$work/build/run/" || fail "no assets in $assets"
+  build=$work/build
+
+  for display in none :987; do
+    if [[ $display == none ]]; then
+      env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$src/scripts/run-demo" "$build" 2>"$work/err.txt"
+    else
+      env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$display "$src/scripts/run-demo" "$build" \
+        >/dev/null 2>"$work/err.txt"
+    fi
+    status=$?
+    [[ $status == 1 ]] || fail "display $display: exit status $status, expected 1"
+    grep -q "xvfb-run" <(grep '^play:' -A3 "$work/err.txt") && fail "play suggests xvfb-run, whose question no one can answer"
+    line=$(grep -- '--video' "$work/err.txt" | grep -v '^tarn:' | sed 's/^ *//')
+    [[ $line == "cd $build/run && ../tarn-capture --video tarn.mp4" ]] ||
+      fail "display $display: the hint's command is '$line'"
+  done
+  # The suggested command works as given (here cut to half a second of the demo).
+  (eval "$line --duration 0.5 --quiet") >"$work/capture.txt" 2>&1 ||
+    { cat "$work/capture.txt" >&2; fail "the suggested capture failed"; }
+  [[ -s $build/run/tarn.mp4 ]] || fail "the suggested capture wrote no $build/run/tarn.mp4"
+  for tool in xvfb-run xwininfo xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup)"
+  done
+  PLAY_HINTS_INNER=1 build=$build exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+fi
+
+# A display, but no sound device: the demo says so and shows "Can't init bass"; then
+# play suggests the dummy driver.
+start_demo SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw
+press question Escape
+press Error Return
+wait_exit
+[[ $status == 0 ]] || fail "no sound: exit status $status, expected 0"
+grep -qx "  SDL_AUDIODRIVER=dummy scripts/play" "$work/err.txt" || fail "no sound: no dummy-driver hint"
+grep -q -- "--video" <(grep '^play:' -A3 "$work/err.txt") && fail "no sound: a display hint too"
+
+# The hint works: with the dummy driver the demo plays until Escape, and play adds nothing.
+start_demo SDL_AUDIODRIVER=dummy
+press question Escape
+find_window "win32 kestro" 30 >/dev/null || fail "dummy audio: the demo's window did not appear"
+sleep 1
+press "win32 kestro" Escape
+wait_exit
+[[ $status == 0 ]] || fail "dummy audio: exit status $status, expected 0"
+grep -q '^play:' "$work/err.txt" && fail "dummy audio: play gave a hint though the demo played"
+echo "ok: play hints"
