@@ -31,14 +31,16 @@ IndexedPicture makeClosingPicture() {
   fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, viewerColor);
   fillRamp(picture.palette, SkyLow, SkyHigh,
            {{0, 2, 4, 10}, {0.3, 10, 60, 80}, {0.7, 40, 200, 120}, {1, 190, 255, 215}}, viewerColor);
+  // The finale shows this picture at no more than 0.3 of its palette, so the words are
+  // near white from rim to highlight: the most the scene can show, over a dark sky.
   fillRamp(picture.palette, TextLow, TextHigh,
-           {{0, 30, 0, 20}, {0.35, 200, 40, 110}, {0.7, 255, 140, 170}, {1, 255, 245, 248}}, viewerColor);
+           {{0, 90, 60, 80}, {0.35, 230, 190, 210}, {0.7, 255, 235, 240}, {1, 255, 255, 255}}, viewerColor);
 
   const double bigScale = 7.2, bigWeight = 0.65, bigRadius = bigScale * bigWeight;
   DistanceField big(PictureWidth, PictureHeight);
-  big.add(layoutTextCentred("thanks", 160, 120, bigScale, bigWeight), bigRadius + 20);
+  big.add(layoutTextCentred("thanks", 160, 100, bigScale, bigWeight), bigRadius + 20);
   DistanceField small(PictureWidth, PictureHeight);
-  small.add(layoutTextCentred("for watching", 160, 154, 3.6, 0.55), 3.6 * 0.55 + 2);
+  small.add(layoutTextCentred("for watching", 160, 130, 3.8, 0.6), 3.8 * 0.6 + 2);
   DistanceField signature(PictureWidth, PictureHeight);
   signature.add(layoutTextCentred("zebrine - tarn", 160, 188, 2.2, 0.45), 3);
 
@@ -46,21 +48,21 @@ IndexedPicture makeClosingPicture() {
   for (int y = 0; y < PictureHeight; ++y) {
     for (int x = 0; x < PictureWidth; ++x) {
       const double fx = double(x), fy = double(y);
-      const double edgeA = 58.0 + 14.0 * sineTurns(fx / 320.0 * 1.5 + 0.1) + 5.0 * sineTurns(fx / 320.0 * 4.0);
-      const double edgeB = 40.0 + 10.0 * sineTurns(fx / 320.0 * 2.0 + 0.6);
+      const double edgeA = 40.0 + 10.0 * sineTurns(fx / 320.0 * 1.5 + 0.1) + 5.0 * sineTurns(fx / 320.0 * 4.0);
+      const double edgeB = 28.0 + 8.0 * sineTurns(fx / 320.0 * 2.0 + 0.6);
       double sky = auroraCurtain(fx, fy, edgeA, 50.0, 3) + 0.6 * auroraCurtain(fx, fy, edgeB, 34.0, 5);
       if (rng.below(260) == 0) sky += 0.3 + 0.5 * rng.unit();  // stars
       const DistanceSample& s = big.at(x, y);
       int index = sky > 0.03 ? rampIndex(SkyLow, SkyHigh, sky) : 0;
       if (s.distance < bigRadius + 0.5) {
-        const double lit = clamp01(tubeLighting(s, bigRadius + 0.5) / 1.15);
+        const double lit = 0.6 + 0.4 * clamp01(tubeLighting(s, bigRadius + 0.5) / 1.15);
         index = rampIndex(TextLow, TextHigh, lit * (0.35 + 0.65 * big.coverage(x, y, bigRadius)));
       } else if (s.distance - bigRadius < 20.0) {
-        const double halo = 0.5 * glow(s.distance - bigRadius, 5.0);
+        const double halo = 0.25 * glow(s.distance - bigRadius, 3.0);
         if (halo > sky && halo > 0.03) index = rampIndex(SkyLow, SkyHigh, halo);
       }
-      const double text = small.coverage(x, y, 3.6 * 0.55);
-      if (text > 0.0) index = rampIndex(TextLow, TextHigh, 0.45 + 0.5 * text);
+      const double text = small.coverage(x, y, 3.8 * 0.6);
+      if (text > 0.0) index = rampIndex(TextLow, TextHigh, 0.6 + 0.4 * text);
       const double sign = signature.coverage(x, y, 2.2 * 0.45);
       if (sign > 0.0) index = rampIndex(SkyLow, SkyHigh, 0.4 + 0.5 * sign);
       picture.at(x, y) = uint8_t(index);
@@ -101,7 +103,8 @@ IndexedPicture makeWinterScene() {
     return base - a * (0.6 * sineTurns(t * 0.9 + phase) + 0.4 * sineTurns(t * 2.3 + phase * 1.7));
   };
   struct Hill { double base, amplitude, phase, brightness; };
-  const Hill hills[] = {{138, 14, 0.3, 0.42}, {164, 12, 0.75, 0.6}, {188, 8, 0.1, 0.75}};
+  // Low hills: the closing words above them stand over the dark sky.
+  const Hill hills[] = {{150, 12, 0.3, 0.42}, {172, 10, 0.75, 0.6}, {191, 7, 0.1, 0.75}};
   for (const Hill& h : hills)
     for (int x = 0; x < PictureWidth; ++x) {
       const double top = hill(x, h.base, h.amplitude, h.phase);

@@ -42,9 +42,11 @@ IndexedPicture makeGroupLogo() {
   IndexedPicture picture;
   const Ramps ramps{1, 63, 64, 255};
   fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, titleColor);
-  fillRamp(picture.palette, 1, 63, {{0, 8, 0, 24}, {0.5, 120, 30, 150}, {1, 235, 80, 205}}, titleColor);
+  fillRamp(picture.palette, 1, 63, {{0, 8, 0, 24}, {0.5, 90, 20, 120}, {1, 200, 60, 180}}, titleColor);
+  // The letters stay light from rim to highlight: the title scene starts this logo
+  // almost black (its brightness factor rises from 0), so only light letters read early.
   fillRamp(picture.palette, 64, 255,
-           {{0, 6, 10, 30}, {0.35, 20, 90, 160}, {0.7, 90, 200, 235}, {0.9, 200, 245, 255}, {1, 255, 255, 255}},
+           {{0, 60, 120, 200}, {0.35, 120, 200, 255}, {0.7, 190, 240, 255}, {0.9, 235, 252, 255}, {1, 255, 255, 255}},
            titleColor);
 
   const double weight = 0.7, scale = 6.8, radius = weight * scale;
@@ -66,9 +68,12 @@ IndexedPicture makeGroupLogo() {
       const DistanceSample& s = name.at(x, y);
       RampValue v;
       if (s.distance < radius + 0.5) {
-        v = {2, clamp01(tubeLighting(s, radius + 0.5) / 1.15) * (0.35 + 0.65 * name.coverage(x, y, radius))};
+        const double lit = 0.45 + 0.55 * clamp01(tubeLighting(s, radius + 0.5) / 1.15);
+        v = {2, lit * (0.35 + 0.65 * name.coverage(x, y, radius))};
       } else {
-        double halo = 0.75 * glow(s.distance - radius, 7.0);
+        // A faint glow a few pixels wide: a bright one would lift the letters' own
+        // background as much as the letters.
+        double halo = 0.3 * glow(s.distance - radius - 2.0, 4.0);
         const double dy = double(y) - streakY, dx = (double(x) - 160.0) / 160.0;
         halo += 0.35 * glow(dy, 1.6) * clamp01(1.0 - dx * dx);
         for (const Star& star : stars) halo += star.level * sparkle(double(x) - star.x, double(y) - star.y, star.r);
@@ -89,7 +94,7 @@ IndexedPicture makeTitleLogo() {
   fillRamp(picture.palette, 1, 95, {{0, 0, 2, 8}, {0.3, 12, 24, 60}, {0.7, 50, 90, 150}, {1, 170, 200, 240}},
            titleColor);
   fillRamp(picture.palette, 96, 255,
-           {{0, 20, 8, 0}, {0.3, 150, 60, 10}, {0.65, 240, 150, 40}, {0.85, 255, 225, 130}, {1, 255, 255, 240}},
+           {{0, 60, 30, 5}, {0.3, 200, 120, 40}, {0.6, 255, 200, 110}, {0.85, 255, 240, 190}, {1, 255, 255, 245}},
            titleColor);
 
   const int waterline = 124;
@@ -118,19 +123,21 @@ IndexedPicture makeTitleLogo() {
     for (int x = 0; x < PictureWidth; ++x) {
       const double fx = double(x);
       const double far = ridge(fx, farPeaks, 0.8, 31), nearRidge = ridge(fx, nearPeaks, 0.45, 37);
-      RampValue v{1, 0.02 + 0.2 * double(y) / double(waterline)};  // night sky, lighter at the horizon
+      // Black night sky: the letters stand over it against the title's swirl alone.
+      RampValue v{0, 0.0};
       if (double(y) > far) {
         const double depth = double(y) - far;
         const bool snow = depth < 10.0 && y < 60;  // snow on the high peaks
-        v = {1, snow ? 0.85 - depth * 0.04 : 0.42 - depth * 0.003};
+        v = {1, snow ? 0.6 - depth * 0.03 : 0.22 - depth * 0.002};
       }
       if (double(y) > nearRidge) v = {1, 0.05};
+      // The letters light from rim to highlight and with no glow around them: this logo
+      // arrives while the title's swirl is at its brightest, and only the letters' full
+      // addition shows against it.
       const DistanceSample& s = name.at(x, y);
       if (s.distance < radius + 0.5) {
-        v = {2, clamp01(tubeLighting(s, radius + 0.5) / 1.15) * (0.35 + 0.65 * name.coverage(x, y, radius))};
-      } else if (s.distance - radius < 26.0) {
-        const double halo = 0.7 * glow(s.distance - radius, 6.0);
-        if (halo > v.value && v.ramp == 1) v.value = halo;
+        const double lit = 0.6 + 0.4 * clamp01(tubeLighting(s, radius + 0.5) / 1.15);
+        v = {2, lit * (0.35 + 0.65 * name.coverage(x, y, radius))};
       }
       above[size_t(y) * PictureWidth + size_t(x)] = v;
       picture.at(x, y) = ramps.index(v);
