@@ -83,6 +83,18 @@ TEST(S3mWriter, WhatItWritesLoadsCellForCell) {
   int rises = 0;
   for (size_t i = 1; i < mono.size(); ++i) rises += mono[i - 1] < 0 && mono[i] >= 0;
   EXPECT_NEAR(rises * 2.0, 220.5 * std::pow(2.0, 9.0 / 12.0), 4.0);
+
+  // The note is on channel 3, panned hard right (15): heard on the right only.
+  m.set_position_order_row(0, 5);
+  std::vector<float> left(size_t(rate / 4)), right(left.size());
+  ASSERT_EQ(m.read(rate, left.size(), left.data(), right.data()), left.size());
+  double leftEnergy = 0, rightEnergy = 0;
+  for (size_t i = 0; i < left.size(); ++i) {
+    leftEnergy += double(left[i]) * left[i];
+    rightEnergy += double(right[i]) * right[i];
+  }
+  EXPECT_GT(rightEnergy, 1e-4 * double(left.size())) << "the note is heard";
+  EXPECT_LT(leftEnergy, 0.01 * rightEnergy);
 }
 
 TEST(S3mWriter, RejectsWhatTheFormatCannotHold) {

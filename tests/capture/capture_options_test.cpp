@@ -42,6 +42,18 @@ TEST(CaptureOptions, PlayingCaptureTakesEveryOutputAndSetting) {
   EXPECT_LT(defaults.duration, 0) << "to the end of the demo";
 }
 
+TEST(CaptureOptions, FpsAndScaleTakeEachEndOfTheirRange) {
+  const struct {
+    const char *fps, *scale;
+  } cases[] = {{"1", "1"}, {"1000", "16"}};
+  for (const auto& c : cases) {
+    CaptureOptions o;
+    ASSERT_EQ(parse({"--video", "v.mp4", "--fps", c.fps, "--scale", c.scale}, o), "") << c.fps;
+    EXPECT_EQ(o.fps, std::stoi(c.fps));
+    EXPECT_EQ(o.scale, std::stoi(c.scale));
+  }
+}
+
 TEST(CaptureOptions, TimesModeNeedsRawOnly) {
   CaptureOptions o;
   ASSERT_EQ(parse({"--times", "t.txt", "--raw", "f.raw"}, o), "");

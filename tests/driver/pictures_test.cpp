@@ -57,8 +57,18 @@ TEST_F(PictureDir, LoadsEveryPictureAndTheFourKeptPalettes) {
   EXPECT_TRUE(std::equal(pictures->zebLumo.begin(), pictures->zebLumo.end(), zeb.begin() + 786));
   EXPECT_TRUE(std::equal(pictures->zebLumoPalette.begin(), pictures->zebLumoPalette.end(),
                          zeb.begin() + 18));
-  EXPECT_EQ(pictures->naamake2Palette[0], uint8_t(1 + 7 * 16));
-  EXPECT_EQ(pictures->qolLumoPalette[767], uint8_t(768));
+  // The other kept palettes, of files 1, 8 and 9 (seeds 0, 112, 128): bytes 1 + seed on.
+  const struct {
+    const Palette* palette;
+    uint8_t first, last;
+  } kept[] = {{&pictures->qolLumoPalette, 1, 0},
+              {&pictures->naamake2Palette, 113, 112},
+              {&pictures->tuUhhPalette, 129, 128}};
+  for (const auto& k : kept) {
+    EXPECT_EQ((*k.palette)[0], k.first);
+    EXPECT_EQ((*k.palette)[1], uint8_t(k.first + 1));
+    EXPECT_EQ((*k.palette)[767], k.last);
+  }
   EXPECT_TRUE(std::equal(pictures->tuUhh.begin(), pictures->tuUhh.begin() + 64000,
                          tunnel.begin() + 786));
   // The texture blocks end in 1,536 bytes that stay zero.

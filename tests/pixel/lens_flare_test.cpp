@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "pixel/glow_sprites.h"
 
@@ -21,11 +22,14 @@ class LensFlare : public ::testing::Test {
     const double h = double(x) * x + double(y) * y;
     return float(std::sqrt(1.0 - h / (h + 2500.0)));
   }
-  // One ghost-free sprite drawn directly, as drawFlare places it.
+  // One sprite drawn directly, as drawFlare places it.
   void glowByHand(double red, double green, double blue, double width, double ringWidth,
-                  double ringRadius, int X, int Y) {
+                  double ringRadius, int X, int Y, const double ring[3] = nullptr) {
+    const double none[3] = {0, 0, 0};
+    if (!ring) ring = none;
     const int n = buildGlowProfile(byHand->profile, float(red), float(green), float(blue),
-                                   float(width), 0, 0, 0, float(ringWidth), float(ringRadius));
+                                   float(width), float(ring[0]), float(ring[1]),
+                                   float(ring[2]), float(ringWidth), float(ringRadius));
     splatGlow(byHand->buffer, byHand->distance, byHand->profile, X, Y,
               int(n * 0.567384666709988));
   }
@@ -73,21 +77,54 @@ TEST_F(LensFlare, FaintLightIsItsOwnGlow) {
   }
 }
 
-// A green light bright enough for element 3's ghost (position scale 0.4, green core
-// factor 0.35, ring offset 35) but too faint for any other.
-TEST_F(LensFlare, GhostOfOneElement) {
-  const float x = 100, y = 0, s = dimming(x, y);
-  const float green = float(120 / double(s));
-  drawFlare(*lighting, 0, green, 0, x, y);
+// Lights of one colour, bright enough for the single-element ghosts of that colour but
+// for no ghost of two elements. Each ghost sits at its element's position scale times the
+// light's offset (-1.2, -2.3, 2.0, 0.4), with core width 2 + 0.4, ring width 3 x 0.4 + 2 x
+// spread and ring radius its offset (40, 120, 45, 35), the ring widths and radii over the
+// dimming s. At (101, -13) no position lands near a whole half-pixel.
+TEST_F(LensFlare, GhostOfEachElement) {
+  const float x = 101, y = -13, s = dimming(x, y);
+  struct Ghost {
+    float core, ring;  // the element's factors for the light's colour
+    double ringWidth, ringRadius;
+    int X, Y;
+  };
+  const Ghost g0r{0.05f, 0.007f, 7.2, 40, 198, 215}, g2r{0.08f, 0.0015f, 5.2, 45, 522, 174},
+      g3r{0.2f, 0, 7.2, 35, 360, 194};
+  const Ghost g1g{0.06f, 0.006f, 11.2, 120, 87, 229}, g3g{0.35f, 0, 7.2, 35, 360, 194};
+  const Ghost g0b{0.08f, 0.012f, 7.2, 40, 198, 215}, g1b{0.06f, 0.01f, 11.2, 120, 87, 229},
+      g2b{0.06f, 0.0015f, 5.2, 45, 522, 174}, g3b{0.24f, 0, 7.2, 35, 360, 194};
+  struct Case {
+    int channel;
+    double core;  // s times the light's strength
+    std::vector<Ghost> ghosts;
+  } cases[] = {
+      {0, 180, {g0r, g2r, g3r}},       // green element 1 at 7.2: not above 8
+      {1, 150, {g1g, g3g}},            // elements 0 and 2 at 6
+      {2, 150, {g0b, g1b, g2b, g3b}},  // the pair (0, 3) at 2.88
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    lighting->buffer.cells.fill(0);
+    byHand->buffer.cells.fill(0);
+    float strength[3] = {0, 0, 0};
+    strength[c.channel] = float(c.core / double(s));
+    drawFlare(*lighting, strength[0], strength[1], strength[2], x, y);
 
-  const double core = double(s) * green;
-  glowByHand(0, core, 0, 2, 3 / double(s), 0, 420, 200);
-  const auto ownGlow = byHand->buffer.cells;
-  const double ghostWidth = 3 * double(0.4f) + 2 * 3.0;
-  glowByHand(0, core * double(0.35f), 0, 2 + double(0.4f), ghostWidth / s, 35 / double(s), 360,
-             200);
-  ASSERT_TRUE(ownGlow != byHand->buffer.cells) << "the ghost shows";
-  EXPECT_TRUE(lighting->buffer.cells == byHand->buffer.cells);
+    double own[3] = {0, 0, 0};
+    own[c.channel] = double(s) * strength[c.channel];
+    glowByHand(own[0], own[1], own[2], 2, 3 / double(s), 0, 421, 187);
+    for (const Ghost& g : c.ghosts) {
+      double core[3] = {0, 0, 0}, ring[3] = {0, 0, 0};
+      core[c.channel] = own[c.channel] * double(g.core);
+      ring[c.channel] = own[c.channel] * double(g.ring);
+      // The stored width step 0.4f, not 0.4, goes into both widths.
+      const double ringWidth = g.ringWidth - 3 * (0.4 - double(0.4f));
+      glowByHand(core[0], core[1], core[2], 2 + double(0.4f), ringWidth / double(s),
+                 g.ringRadius / double(s), g.X, g.Y, ring);
+    }
+    EXPECT_TRUE(lighting->buffer.cells == byHand->buffer.cells);
+  }
 }
 
 TEST_F(LensFlare, ExtremeLightsStayInTheUsedArea) {

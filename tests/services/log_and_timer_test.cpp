@@ -35,12 +35,17 @@ TEST_F(LogFixture, LinesPrefixesAndClosing) {
   {
     DemoLog log(path.string().c_str());
     ASSERT_TRUE(log.isOpen());
-    log.write("first %s %d line\n");  // verbatim, never a format
-    log.write(nullptr);               // nothing, not even a prefix
+    EXPECT_EQ(readFile(path), "logfile starts.\n");  // each line on disk at once
+    log.write("first %s %d line\n");                 // verbatim, never a format
+    const std::string first = readFile(path);
+    const std::string line = "] first %s %d line\n";
+    EXPECT_TRUE(first.size() > line.size() && first.compare(first.size() - line.size(), line.size(), line) == 0)
+        << first;
+    log.write(nullptr);  // nothing, not even a prefix
+    EXPECT_EQ(readFile(path), first);
     theTimer = nullptr;
     log.write("no timer\n");
-    // Flushed per line: on disk before the log closes.
-    EXPECT_EQ(readFile(path).substr(0, 16), "logfile starts.\n");
+    EXPECT_EQ(readFile(path), first + "no timer\n");
   }
   // Checked by hand, not with <regex>: GCC 12's std::regex trips -Wmaybe-uninitialized
   // under the sanitizer flags, which breaks the asan build.
@@ -73,7 +78,8 @@ TEST(PrecisionTimer, StartsNearZeroAndGrows) {
   const double first = timer.seconds();
   EXPECT_GE(first, 0.0);
   EXPECT_LT(first, 0.5);
+  // Bounded: a timer that never moves fails here instead of hanging.
   double later = first;
-  while (later <= first) later = timer.seconds();
+  for (long reads = 0; later <= first && reads < 100000000; ++reads) later = timer.seconds();
   EXPECT_GT(later, first);
 }

@@ -98,6 +98,29 @@ TEST(SphereTracer, HitAtTenGetsOneGlowSample) {
   }
 }
 
+TEST(SphereTracer, LitDiffuseHitFallsOffWithTheSquareOfTheDistance) {
+  // From (0, -12, -5) along -z the ball at (0, -12, -17) (diffuse 0.2, emission 0.03) is
+  // hit at distance 5, at (0, -12, -10), normal +z. Depth 0: no reflection; closer than
+  // 10: no glow. The diffuse factor is the cosine over the distance to the light.
+  const float back[3] = {0, 0, -1};
+  struct Case {
+    float light[3];
+    double f;  // cos / distance
+  } cases[] = {
+      {{0, -12, 10}, 1.0 / 20},      // straight above the surface, 20 away
+      {{6, -12, -2}, 0.8 / 10},      // 10 away at cosine 8 / 10
+      {{0, -12, -9.5f}, 1.0 / 0.5},  // half a unit away
+  };
+  for (const Case& c : cases) {
+    SphereWorld w = worldAt(0, -12, -5, c.light[0], c.light[1], c.light[2]);
+    const RayColor colour = tracePrimary(w, w.eyePos, back, 0);
+    const double expected[3] = {c.f * 0.2 * 210 + 0.03, c.f * 0.2 * 230 + 0.03,
+                                c.f * 0.2 * 130 + 0.03};
+    for (int ch = 0; ch < 3; ++ch)
+      EXPECT_NEAR(colour.rgb[ch], expected[ch], 1e-5 * expected[ch]) << c.f << " channel " << ch;
+  }
+}
+
 TEST(SphereTracer, SphereContainingTheEyeIsInvisibleToPrimaryRays) {
   // From inside the ball at the origin, looking down: the floor at distance 1, in the
   // ball's shadow, so only its emission.

@@ -41,6 +41,9 @@ TEST(FeedbackPass, MarginsRowWrapInPlaceUpdatesAndShiftsTowardMinusInfinity) {
   pointAt(*scene, 4, 0, 160, -90);                // column 320 of visible row 10
   scene->warp[5] = {-1, 0};                       // -1/64 pixel: one column left
   scene->warp[6] = {63, 0};                       // 63/64 pixel: the centre itself
+  scene->warp[8] = {0, -1};                       // -1/64 pixel: one row up
+  scene->warp[9] = {0, 63};                       // 63/64 pixel down: the centre itself
+  visibleCell(*scene, 160, 99) = 0;               // above the centre
   Random15 random;
   feedbackPass(*scene, random);
 
@@ -52,6 +55,8 @@ TEST(FeedbackPass, MarginsRowWrapInPlaceUpdatesAndShiftsTowardMinusInfinity) {
   EXPECT_EQ(visibleCell(*scene, 5, 0), Dim);
   EXPECT_EQ(visibleCell(*scene, 6, 0), White);
   EXPECT_EQ(visibleCell(*scene, 7, 0), White);
+  EXPECT_EQ(visibleCell(*scene, 8, 0), Dim);
+  EXPECT_EQ(visibleCell(*scene, 9, 0), White);
   for (int row : {0, 99}) EXPECT_EQ(scene->field[row * TitleWidth + 17], 0u);  // margins
   for (int row : {300, 399}) EXPECT_EQ(scene->field[row * TitleWidth + 17], 0u);
 }

@@ -25,13 +25,24 @@ TEST(TunnelLights, FixedPairBeforeThreePointSevenThenFiveMoving) {
 
 TEST(TunnelLights, MovingLightsCircleThroughTheAxisAheadOfTheEye) {
   TunnelLight lights[MaxTunnelLights];
-  // At x = 4 light 1 is level with the eye, at (4 - 2.8)^4 (4 - 4.6) = -1.24416 from the
-  // axis at angle 28 + 1.
+  // At x = 4 light k lies A_k (4 - p_k)^4 (4 - q_k) from the axis at angle 28 + k and
+  // 15 (4 - z_k) ahead of the eye; light 1 is level with it.
   tunnelLights(4.0f, 20, lights);
-  EXPECT_FLOAT_EQ(lights[0].z, 20.0f);
-  EXPECT_FLOAT_EQ(lights[0].x, float(-1.24416 * std::cos(29.0)));
-  EXPECT_FLOAT_EQ(lights[0].y, float(-1.24416 * std::sin(29.0)));
-  EXPECT_FLOAT_EQ(lights[4].z, float(20 + 15 * (4.0 - 5.2)));
+  const struct {
+    double radius;  // signed: negative puts the light on the far side of its angle
+    float z;
+  } at4[5] = {
+      {1.0 * 2.0736 * -0.6, 20},   // 1.2^4 = 2.0736
+      {1.4 * 1.0 * -0.8, 15.5},    // 1.0^4
+      {0.8 * 0.4096 * -1.0, 11},   // 0.8^4 = 0.4096
+      {0.6 * 0.1296 * -1.2, 6.5},  // 0.6^4 = 0.1296
+      {1.2 * 0.0256 * -1.4, 2},    // 0.4^4 = 0.0256
+  };
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_FLOAT_EQ(lights[k].x, float(at4[k].radius * std::cos(29.0 + k))) << k;
+    EXPECT_FLOAT_EQ(lights[k].y, float(at4[k].radius * std::sin(29.0 + k))) << k;
+    EXPECT_FLOAT_EQ(lights[k].z, at4[k].z) << k;
+  }
   // At x = q_k light k passes through the axis.
   const float q[5] = {4.6f, 4.8f, 5.0f, 5.2f, 5.4f};
   for (int k = 0; k < 5; ++k) {
