@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <vector>
 
 #include "pixel/glow_sprites.h"
 
@@ -22,16 +21,18 @@ class LensFlare : public ::testing::Test {
     const double h = double(x) * x + double(y) * y;
     return float(std::sqrt(1.0 - h / (h + 2500.0)));
   }
-  // One sprite drawn directly, as drawFlare places it.
-  void glowByHand(double red, double green, double blue, double width, double ringWidth,
+  // One sprite drawn directly, as drawFlare places it; false if it adds nothing.
+  bool glowByHand(double red, double green, double blue, double width, double ringWidth,
                   double ringRadius, int X, int Y, const double ring[3] = nullptr) {
     const double none[3] = {0, 0, 0};
     if (!ring) ring = none;
     const int n = buildGlowProfile(byHand->profile, float(red), float(green), float(blue),
                                    float(width), float(ring[0]), float(ring[1]),
                                    float(ring[2]), float(ringWidth), float(ringRadius));
+    const auto before = byHand->buffer.cells;
     splatGlow(byHand->buffer, byHand->distance, byHand->profile, X, Y,
               int(n * 0.567384666709988));
+    return byHand->buffer.cells != before;
   }
   bool lit() const {
     for (LightCell c : lighting->buffer.cells)
@@ -77,51 +78,46 @@ TEST_F(LensFlare, FaintLightIsItsOwnGlow) {
   }
 }
 
-// Lights of one colour, bright enough for the single-element ghosts of that colour but
-// for no ghost of two elements. Each ghost sits at its element's position scale times the
-// light's offset (-1.2, -2.3, 2.0, 0.4), with core width 2 + 0.4, ring width 3 x 0.4 + 2 x
-// spread and ring radius its offset (40, 120, 45, 35), the ring widths and radii over the
-// dimming s. At (101, -13) no position lands near a whole half-pixel.
+// Lights of one colour, bright enough for the ghost of every single element and too faint
+// for any ghost of two elements to show. Each ghost sits at its element's position scale
+// times the light's offset (-1.2, -2.3, 2.0, 0.4; at (101, -13) no position lands near a
+// whole half-pixel), with core width 2 + 0.4, ring width 3 x 0.4 + 2 x spread and ring
+// radius the element's offset (40, 120, 45, 35), ring width and radius over the dimming s;
+// the element's factors for that colour scale the core and make the ring.
 TEST_F(LensFlare, GhostOfEachElement) {
   const float x = 101, y = -13, s = dimming(x, y);
-  struct Ghost {
-    float core, ring;  // the element's factors for the light's colour
+  struct Element {
+    float core[3], ring[3];
     double ringWidth, ringRadius;
     int X, Y;
+  } elements[4] = {
+      {{0.05f, 0.04f, 0.08f}, {0.007f, 0.006f, 0.012f}, 7.2, 40, 198, 215},
+      {{0.04f, 0.06f, 0.06f}, {0.013f, 0.006f, 0.01f}, 11.2, 120, 87, 229},
+      {{0.08f, 0.04f, 0.06f}, {0.0015f, 0.0015f, 0.0015f}, 5.2, 45, 522, 174},
+      {{0.2f, 0.35f, 0.24f}, {0, 0, 0}, 7.2, 35, 360, 194},
   };
-  const Ghost g0r{0.05f, 0.007f, 7.2, 40, 198, 215}, g2r{0.08f, 0.0015f, 5.2, 45, 522, 174},
-      g3r{0.2f, 0, 7.2, 35, 360, 194};
-  const Ghost g1g{0.06f, 0.006f, 11.2, 120, 87, 229}, g3g{0.35f, 0, 7.2, 35, 360, 194};
-  const Ghost g0b{0.08f, 0.012f, 7.2, 40, 198, 215}, g1b{0.06f, 0.01f, 11.2, 120, 87, 229},
-      g2b{0.06f, 0.0015f, 5.2, 45, 522, 174}, g3b{0.24f, 0, 7.2, 35, 360, 194};
-  struct Case {
-    int channel;
-    double core;  // s times the light's strength
-    std::vector<Ghost> ghosts;
-  } cases[] = {
-      {0, 180, {g0r, g2r, g3r}},       // green element 1 at 7.2: not above 8
-      {1, 150, {g1g, g3g}},            // elements 0 and 2 at 6
-      {2, 150, {g0b, g1b, g2b, g3b}},  // the pair (0, 3) at 2.88
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.channel);
+  // s times the strength: every element's core is 40 or more, every pair's 25 or less.
+  const double cores[3] = {1000, 1100, 1000};
+  for (int channel = 0; channel < 3; ++channel) {
+    SCOPED_TRACE(channel);
     lighting->buffer.cells.fill(0);
     byHand->buffer.cells.fill(0);
     float strength[3] = {0, 0, 0};
-    strength[c.channel] = float(c.core / double(s));
+    strength[channel] = float(cores[channel] / double(s));
     drawFlare(*lighting, strength[0], strength[1], strength[2], x, y);
 
     double own[3] = {0, 0, 0};
-    own[c.channel] = double(s) * strength[c.channel];
-    glowByHand(own[0], own[1], own[2], 2, 3 / double(s), 0, 421, 187);
-    for (const Ghost& g : c.ghosts) {
+    own[channel] = double(s) * strength[channel];
+    ASSERT_TRUE(glowByHand(own[0], own[1], own[2], 2, 3 / double(s), 0, 421, 187));
+    for (const Element& e : elements) {
       double core[3] = {0, 0, 0}, ring[3] = {0, 0, 0};
-      core[c.channel] = own[c.channel] * double(g.core);
-      ring[c.channel] = own[c.channel] * double(g.ring);
+      core[channel] = own[channel] * double(e.core[channel]);
+      ring[channel] = own[channel] * double(e.ring[channel]);
       // The stored width step 0.4f, not 0.4, goes into both widths.
-      const double ringWidth = g.ringWidth - 3 * (0.4 - double(0.4f));
-      glowByHand(core[0], core[1], core[2], 2 + double(0.4f), ringWidth / double(s),
-                 g.ringRadius / double(s), g.X, g.Y, ring);
+      const double ringWidth = e.ringWidth - 3 * (0.4 - double(0.4f));
+      ASSERT_TRUE(glowByHand(core[0], core[1], core[2], 2 + double(0.4f), ringWidth / double(s),
+                             e.ringRadius / double(s), e.X, e.Y, ring))
+          << "every ghost shows";
     }
     EXPECT_TRUE(lighting->buffer.cells == byHand->buffer.cells);
   }
