@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,14 @@ const char* const AssetNames[] = {"qol-lumo.tga", "zeb-lumo.tga", "joulua.tga", 
 std::string bytesOf(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The full path of a program on PATH, or "" when there is none.
+std::string onPath(const std::string& program) {
+  std::istringstream directories(std::getenv("PATH") ? std::getenv("PATH") : "");
+  for (std::string d; std::getline(directories, d, ':');)
+    if (!d.empty() && access((d + "/" + program).c_str(), X_OK) == 0) return d + "/" + program;
+  return {};
 }
 
 std::vector<double> songTimes(const fs::path& p) {
@@ -176,16 +185,18 @@ TEST_F(CaptureRun, WavHoldsExactlyTheSoundOfTheFrames) {
   EXPECT_EQ(bytesOf(dir / "span.raw").size(), 30 * FrameBytes);
   ASSERT_EQ(span.size(), 44 + 22050 * 4u) << "half a second of 16-bit stereo";
   ASSERT_EQ(whole.size(), 44 + 132300 * 4u);
-  EXPECT_EQ(span.substr(0, 4), "RIFF");
-  EXPECT_EQ(span.substr(8, 8), "WAVEfmt ");
-  uint32_t rate;
-  uint16_t channels, bits;
-  std::memcpy(&channels, span.data() + 22, 2);
-  std::memcpy(&rate, span.data() + 24, 4);
-  std::memcpy(&bits, span.data() + 34, 2);
-  EXPECT_EQ(channels, 2);
-  EXPECT_EQ(rate, 44100u);
-  EXPECT_EQ(bits, 16);
+  // The header as a WAV reader sees it (libsndfile's, which checks each field against the
+  // others): 44,100 frames a second of two 16-bit samples, 4 bytes a frame, 176,400 a second.
+  const std::string reader = onPath("sndfile-info");
+  ASSERT_FALSE(reader.empty()) << "sndfile-info is not installed (scripts/setup)";
+  const ToolRun info = runTool({reader, "span.wav"}, dir.string());
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  for (const char* field : {"Format        : 0x1 => WAVE_FORMAT_PCM\n", "Channels      : 2\n",
+                            "Sample Rate   : 44100\n", "Block Align   : 4\n",
+                            "Bit Width     : 16\n", "Bytes/sec     : 176400\n",
+                            "data : 88200\n", "Frames      : 22050\n"})
+    EXPECT_NE(info.out.find(field), std::string::npos) << field << " in " << info.out;
+  EXPECT_EQ(info.out.find("should be"), std::string::npos) << info.out;
   EXPECT_EQ(span.substr(44), whole.substr(44 + 88200 * 4, 22050 * 4))
       << "the span's sound is the song's from the instant of its first frame";
   EXPECT_NE(span.substr(44), std::string(22050 * 4, '\0')) << "the song is audible there";
@@ -294,6 +305,7 @@ TEST_F(CaptureRun, FailuresNameTheirCauseAndLeaveNoOutput) {
        "cannot write \"missing-dir/f.raw\": No such file or directory"},
       {"missing picture", {"--wav", "a.wav"}, nullptr, "joulua.tga", "joulua.tga"},
       {"missing module", {"--wav", "a.wav"}, nullptr, "pakuri2.s3m", "pakuri2.s3m"},
+      {"unknown option", {"--frobnicate"}, nullptr, "", "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {
     std::set<std::string> before = entries();

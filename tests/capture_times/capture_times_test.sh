@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# tarn-capture --times FILE --raw OUT: one frame pass per line, frames appended raw;
-# bad input gets a message and a non-zero exit and leaves no partial frame.
+# tarn-capture --times FILE --raw OUT: one frame pass per line, frames appended raw.
 set -u
 capture="$1"
 assets="$2"
@@ -23,17 +22,5 @@ printf '8.004\n' > one.txt
 "$capture" --times one.txt --raw frames.raw || fail "append failed"
 [[ $(stat -c %s frames.raw) == $((3 * 256000)) ]] || fail "second run did not append"
 
-expect_error() {  # expect_error PATTERN ARGS...: non-zero exit and PATTERN on stderr
-  local pattern="$1"; shift
-  if "$capture" "$@" 2> err.txt; then fail "'$*' succeeded"; fi
-  grep -q -- "$pattern" err.txt || fail "'$*' said: $(cat err.txt), expected $pattern"
-}
-expect_error "missing.txt" --times missing.txt --raw out.raw
-printf '1\nbanana\n' > bad.txt
-expect_error "bad.txt:2" --times bad.txt --raw out.raw
-[[ ! -e out.raw ]] || fail "a bad times file still wrote frames"
-expect_error "no-such-dir/out.raw" --times one.txt --raw no-such-dir/out.raw
-expect_error "unknown option" --frobnicate
-mkdir sub && cp times.txt sub/ && cd sub
-expect_error "qol-lumo.tga" --times times.txt --raw out.raw
+# Bad times files and outputs: tests/robust/capture_times_test.sh.
 echo "capture --times contract: ok"

@@ -52,4 +52,22 @@ raw-in-missing-directory|times.txt|no-such-dir/frames.raw|cannot write "no-such-
 raw-is-a-directory|times.txt|frames.raw|cannot write "frames.raw"
 CASES
 
+# A write that fails in the middle of a run, the file-size limit reached inside its second
+# frame (SIGXFSZ ignored, so the write itself fails): status 1, a message, and the file cut
+# back to the frame it held before the run.
+new_case case-write-fails-mid-run
+printf '1\n' >"$WORK/one.txt"
+printf '1\n2\n3\n' >"$WORK/times.txt"
+run_capture one.txt frames.raw
+expect_status $STATUS 0
+held=$(md5sum <"$WORK/frames.raw")
+snapshot
+ERR=$META/$CASE.err
+(cd "$WORK" && trap '' XFSZ && ulimit -f 600 && exec "$CAPTURE" --times times.txt --raw frames.raw) 2>"$ERR"
+expect_status $? 1
+expect_message 'cannot write "frames.raw": File too large'
+[[ $(md5sum <"$WORK/frames.raw") == "$held" ]] ||
+  fail "$CASE: frames.raw holds $(stat -c %s "$WORK/frames.raw") bytes, not its one frame from before"
+expect_unchanged frames.raw
+
 note "$CASES times cases through tarn-capture passed"
