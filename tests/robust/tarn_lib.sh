@@ -2,10 +2,12 @@
 # start-up question is answered No (a window); boxes are answered with Return; the demo
 # is quit with Escape, as a person would.
 
-# start_x DEPTH: a private X server of that depth; exports DISPLAY.
+# start_x DEPTH [SIZE]: a private X server of that depth (and size, 1024x768 if not
+# given), ready when -displayfd names it; exports DISPLAY. -noreset: Xvfb would otherwise
+# reset when its last client leaves, and a client connecting then fails at random.
 start_x() {
   local fd_file=$META/x-$1.display
-  Xvfb -displayfd 3 -screen 0 1024x768x"$1" -nolisten tcp -noreset 3>"$fd_file" >"$META/x-$1.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x$1" -nolisten tcp -noreset 3>"$fd_file" >"$META/x-$1.log" 2>&1 &
   local pid=$!
   on_exit "kill $pid 2>/dev/null"
   for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
@@ -28,19 +30,29 @@ wait_window() {
   done
   return 1
 }
-press() {  # press TITLE KEY: the key to that window
+# press TITLE KEY: the key to that window, again while it stays open (a window is listed
+# as soon as it is created, maybe before it takes keys).
+press() {
   local id
   id=$(wait_window "$1" 20) || fail "$CASE: no window \"$1\"; stderr: $(cat "$ERR")"
-  xdotool key --window "$id" "$2" 2>/dev/null
+  for _ in $(seq 10); do
+    xdotool key --window "$id" "$2" 2>/dev/null
+    for _ in $(seq 30); do
+      xwininfo -id "$id" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
+  fail "$CASE: \"$1\" stayed open after ten presses of $2"
 }
 
-# start_tarn [PREFIX...]: the demo in $WORK in the background, the question answered No.
+# start_tarn [PREFIX...]: the demo in $WORK in the background, the question answered No
+# (Escape), or Yes when ANSWER is Return.
 start_tarn() {
   ERR=$META/$CASE.err
   (cd "$WORK" && exec "$@" "$TARN") >"$META/$CASE.out" 2>"$ERR" &
   TARN_PID=$!
   on_exit "kill $TARN_PID 2>/dev/null"
-  press question Escape
+  press question "${ANSWER:-Escape}"
 }
 # wait_tarn SECONDS: waits for the demo to end; STATUS is its exit status (124: still
 # running after SECONDS, then killed).
