@@ -40,3 +40,32 @@ void convertRows16To32(uint8_t* destination, long pitch, const uint16_t* source,
     for (int x = 0; x < width; ++x) std::memcpy(out + 4 * x, &table[row[x]], 4);
   }
 }
+
+PresentCopy presentCopyFor(bool fullScreen, int desktopDepth, int frameDepth) {
+  const bool sixteen = frameDepth == 16;
+  if (!fullScreen && desktopDepth == 16)
+    return sixteen ? PresentCopy::Rows16 : PresentCopy::Convert32To16;
+  if (!fullScreen && desktopDepth != 32) return PresentCopy::Nothing;
+  if (sixteen) return fullScreen ? PresentCopy::Rows16 : PresentCopy::Convert16To32;
+  return PresentCopy::Rows32;
+}
+
+void copyFrame(PresentCopy copy, uint8_t* surface, long pitch, const FrameBuffer& frame,
+               int width, int height, const uint32_t rgb565To32[65536]) {
+  switch (copy) {
+    case PresentCopy::Nothing:
+      break;
+    case PresentCopy::Rows16:
+      copyRows(surface, pitch, frame.pixels16, width, height, 2);
+      break;
+    case PresentCopy::Rows32:
+      copyRows(surface, pitch, frame.pixels32, width, height, 4);
+      break;
+    case PresentCopy::Convert32To16:
+      convertRows32To16(surface, pitch, frame.pixels32, width, height);
+      break;
+    case PresentCopy::Convert16To32:
+      convertRows16To32(surface, pitch, frame.pixels16, width, height, rgb565To32);
+      break;
+  }
+}

@@ -152,3 +152,55 @@ TEST(ConvertRows16To32, TableLookupAtEachPitch) {
   for (long i = 8; i < 16; ++i) EXPECT_EQ(surface.bytes[i], Untouched);
   for (size_t i = 24; i < surface.bytes.size(); ++i) EXPECT_EQ(surface.bytes[i], Untouched);
 }
+
+TEST(PresentCopy, ChosenByModeDesktopAndFrameDepth) {
+  const struct {
+    bool fullScreen;
+    int desktop, frame;
+    PresentCopy expected;
+  } cases[] = {
+      {false, 16, 16, PresentCopy::Rows16},
+      {false, 16, 32, PresentCopy::Convert32To16},
+      {false, 32, 16, PresentCopy::Convert16To32},
+      {false, 32, 32, PresentCopy::Rows32},
+      {false, 16, 24, PresentCopy::Convert32To16},  // any depth but 16 is pixels32
+      {false, 32, 0, PresentCopy::Rows32},
+      {false, 8, 32, PresentCopy::Nothing},
+      {false, 24, 16, PresentCopy::Nothing},
+      {false, 0, 32, PresentCopy::Nothing},
+      // Full screen: the display runs at the frame's depth, whatever the desktop's was.
+      {true, 16, 32, PresentCopy::Rows32},
+      {true, 32, 16, PresentCopy::Rows16},
+      {true, 8, 32, PresentCopy::Rows32},
+      {true, 8, 16, PresentCopy::Rows16},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(presentCopyFor(c.fullScreen, c.desktop, c.frame), c.expected)
+        << (c.fullScreen ? "full screen" : "window") << ", desktop " << c.desktop << ", frame "
+        << c.frame;
+}
+
+TEST(PresentCopy, EachCopyTakesItsSourceAndFormat) {
+  const std::vector<uint32_t> table = rgb565Table();
+  uint32_t pixels32[2] = {0x00402010, 0xFF00FF00};
+  uint16_t pixels16[2] = {0xF800, 0x001F};
+  FrameBuffer frame;
+  frame.pixels32 = pixels32;
+  frame.pixels16 = pixels16;
+  const struct {
+    PresentCopy copy;
+    uint32_t first, second;  // the surface's first two words (0xAB: not written)
+  } cases[] = {
+      {PresentCopy::Rows32, 0x00402010, 0xFF00FF00},
+      {PresentCopy::Rows16, 0x001FF800, 0xABABABAB},
+      {PresentCopy::Convert32To16, 0x07E04102, 0xABABABAB},
+      {PresentCopy::Convert16To32, 0x00F80000, 0x000000F8},
+      {PresentCopy::Nothing, 0xABABABAB, 0xABABABAB},
+  };
+  for (const auto& c : cases) {
+    Surface surface(8, 1);
+    copyFrame(c.copy, surface.bytes.data(), surface.pitch, frame, 2, 1, table.data());
+    EXPECT_EQ(surface.at32(0), c.first) << int(c.copy);
+    EXPECT_EQ(surface.at32(4), c.second) << int(c.copy);
+  }
+}

@@ -250,4 +250,50 @@ for i in "${!expected_log[@]}"; do
   fi
 done
 note "tarn.log holds the ${#lines[@]} expected lines; exit code $code"
+
+# The same window set-up and present, showing tarn-present-pattern.exe's fixed pattern:
+# the window's pixels must hold the pattern's values as the desktop's depth gives them,
+# on 16 bits RGB565 by truncation (read back as 8-bit channels, each mapped back to its
+# 5 or 6 bits), on 32 bits the pixels themselves. "x,y expected" for each sample.
+check_pattern() {
+  local pattern_exe samples
+  pattern_exe=$(dirname "$exe")/tarn-present-pattern.exe
+  [[ -f $pattern_exe ]] || fail "$pattern_exe is missing (the win32 build makes it)"
+  if [[ $xdepth == 16 ]]; then
+    samples="0,0:FFFF 20,50:FFFF 60,50:FFFF 100,50:0000 140,50:4102 180,50:F800 220,50:07E0
+             260,50:001F 300,50:11AA 100,150:F800 101,150:001F 319,199:001F"
+  else
+    samples="0,0:FFFFFF 20,50:FFFFFF 60,50:F8FCF8 100,50:070307 140,50:402010 180,50:FF0000
+             220,50:00FF00 260,50:0000FF 300,50:123456 100,150:FF0000 101,150:0000FF
+             319,199:0000FF"
+  fi
+  (cd "$work/run" && exec wine "$pattern_exe") >"$work/pattern.log" 2>&1 &
+  tarn_pid=$!
+  window=$(wait_window "win32 kestro" 60) || fail "the pattern's window did not appear"
+  local got= want= sample x y r g b
+  for _ in $(seq 40); do
+    tarn_running || fail "tarn-present-pattern.exe ended by itself ($(tail -n 3 "$work/pattern.log"))"
+    if import -window "$window" "$work/pattern.png" 2>/dev/null; then
+      got= want=
+      for sample in $samples; do
+        x=${sample%%,*} y=${sample#*,} y=${y%%:*}
+        read -r r g b < <(convert "$work/pattern.png" -crop "1x1+$x+$y" -depth 8 rgb:- | od -An -tu1)
+        if [[ $xdepth == 16 ]]; then
+          got+=" $(printf '%04X' $(( ((r * 31 + 127) / 255) << 11 | ((g * 63 + 127) / 255) << 5 |
+                                     ((b * 31 + 127) / 255) )))"
+        else
+          got+=" $(printf '%02X%02X%02X' "$r" "$g" "$b")"
+        fi
+        want+=" ${sample#*:}"
+      done
+      [[ $got == "$want" ]] && break
+    fi
+    sleep 0.5
+  done
+  [[ $got == "$want" ]] || fail "the pattern reached the window as$got, expected$want (x,y: $samples)"
+  note "the pattern's pixels arrived as the ${xdepth}-bit screen gives them:$got"
+  press_until_exit "$window" Escape
+  [[ $(cat "$work/exit-code") == 0 ]] || fail "tarn-present-pattern.exe exited with $(cat "$work/exit-code")"
+}
+[[ $expect == frames ]] && check_pattern
 echo "PASS"

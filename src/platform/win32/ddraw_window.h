@@ -33,8 +33,6 @@ class DirectDrawWindow : public videowin {
   int setUpFullScreen();
   int setUpWindowed();
   void restoreDesktopMode();
-  void presentFullScreen(const FrameBuffer& frame);
-  void presentWindowed(const FrameBuffer& frame);
 
   IDirectDraw2* directDraw = nullptr;
   IDirectDrawSurface* primary = nullptr;
