@@ -29,7 +29,6 @@ TEST(GlowProfile, FullStrengthCore) {
   GlowProfile profile = litProfile();
   const int n = buildGlowProfile(profile, 1000, 1000, 1000, 2, 0, 0, 0, 3, 0);
   EXPECT_EQ(n, 500);
-  EXPECT_EQ(int(n * 0.567384666709988), 283);
   EXPECT_EQ(channels(profile.entries[0]), (Rgb{511, 511, 255}));
   EXPECT_EQ(channels(profile.entries[5]), (Rgb{182, 182, 90}));
   EXPECT_EQ(channels(profile.entries[50]), (Rgb{17, 17, 7}));

@@ -17,9 +17,9 @@ class LensFlare : public ::testing::Test {
     buildLightTables(*byHand);
   }
 
+  // The distance dimming in its other form, 50 / sqrt(x^2 + y^2 + 2500).
   static float dimming(float x, float y) {
-    const double h = double(x) * x + double(y) * y;
-    return float(std::sqrt(1.0 - h / (h + 2500.0)));
+    return float(50 / std::sqrt(double(x) * x + double(y) * y + 2500));
   }
   // One sprite drawn directly, as drawFlare places it; false if it adds nothing.
   bool glowByHand(double red, double green, double blue, double width, double ringWidth,

@@ -85,17 +85,17 @@ TEST_F(SplatGlow, WindowIsRoundedToRunsAndGroupsOfFour) {
 TEST_F(SplatGlow, PhaseAndOffsetPickTheTableEntry) {
   for (int j = 0; j < 800; ++j) profile.entries[j] = LightCell(j);
   struct Case {
-    int X, Y, py, px;
-  } cases[] = {{320, 200, 0, 0}, {322, 200, 0, 1}, {321, 200, 0, 1}, {323, 200, 0, 0},
-               {320, 198, 1, 0}, {318, 197, 1, 1}, {319, 199, 0, 0}, {318, 198, 1, 1}};
+    int X, Y, py, px, cx, cy;  // cell (r, c) reads table cell (r + cy, c + cx)
+  } cases[] = {{320, 200, 0, 0, 80, 50}, {322, 200, 0, 1, 79, 50}, {321, 200, 0, 1, 79, 50},
+               {323, 200, 0, 0, 79, 50}, {320, 198, 1, 0, 80, 50}, {318, 197, 1, 1, 80, 50},
+               {319, 199, 0, 0, 80, 50}, {318, 198, 1, 1, 80, 50}, {316, 196, 0, 0, 81, 51}};
   for (const Case& c : cases) {
     buffer->cells.fill(0);
     splatGlow(*buffer, *distance, profile, c.X, c.Y, 283);
-    const int cx = (640 - c.X) >> 2, cy = (400 - c.Y) >> 2;
     const int32_t* table = distance->table(c.py, c.px);
     for (int r : {10, 50, 90})
       for (int col : {3, 80, 150})
-        ASSERT_EQ(buffer->at(r, col), LightCell(table[(r + cy) * 320 + col + cx]))
+        ASSERT_EQ(buffer->at(r, col), LightCell(table[(r + c.cy) * 320 + col + c.cx]))
             << c.X << "," << c.Y << " cell " << r << "," << col;
   }
 }

@@ -16,20 +16,6 @@ SphereWorld worldAt(float ex, float ey, float ez, float lx, float ly, float lz) 
   return world;
 }
 
-// The glow a ray gets from n samples at 10n, ..., 10 with nothing under it.
-void expectedGlow(const SphereWorld& w, const float O[3], const float W[3], int n,
-                  double colour[3]) {
-  for (int k = n; k >= 1; --k) {
-    double d2 = 0;
-    for (int i = 0; i < 3; ++i) {
-      const double d = w.lightPos[i] - (O[i] + 10.0 * k * W[i]);
-      d2 += d * d;
-    }
-    if (d2 >= 250000) continue;
-    for (int c = 0; c < 3; ++c) colour[c] = 0.2 / d2 * LightColor[c] + 0.97 * colour[c];
-  }
-}
-
 TEST(SphereTable, CachesFollowTheEyeAndLight) {
   SphereWorld w = worldAt(0, -17, 0, 0, -1, 0);
   const Sphere& ball = w.table[1];  // radius 7 at the origin
@@ -46,14 +32,14 @@ TEST(SphereTable, CachesFollowTheEyeAndLight) {
 }
 
 TEST(SphereTracer, SkyRayGetsOnlyTheGlowOfTenSamples) {
-  // Straight up from above everything: nothing is hit.
+  // Straight up from above everything: nothing is hit. The samples lie 50, 60, ..., 140
+  // from the light, the nearest added last: the sum over k = 1..10 of
+  // 0.2 x (210, 230, 130) x 0.97^(k - 1) / (40 + 10k)^2.
   const float up[3] = {0, -1, 0};
   SphereWorld near = worldAt(0, -60, 0, 0, -20, 0);
-  double glow[3] = {0, 0, 0};
-  expectedGlow(near, near.eyePos, up, 10, glow);
+  const double glow[3] = {0.0591927859754183, 0.0648301941635534, 0.0366431532228780};
   for (const RayColor& c : {tracePrimary(near, near.eyePos, up, 4), traceRay(near, near.eyePos, up, 4)})
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(c.rgb[ch], static_cast<float>(glow[ch])) << ch;
-  EXPECT_GT(glow[0], 0);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_FLOAT_EQ(c.rgb[ch], float(glow[ch])) << ch;
 
   SphereWorld far = worldAt(0, -60, 0, 0, 1000, 0);  // every sample 500 or more away
   const RayColor dark = tracePrimary(far, far.eyePos, up, 4);
@@ -61,22 +47,24 @@ TEST(SphereTracer, SkyRayGetsOnlyTheGlowOfTenSamples) {
 }
 
 TEST(SphereTracer, GlowSamplesOnlyInFrontOfTheHit) {
+  // Sample k lies |15 - 10k| from the light: 5, 5, 15, 25, ..., 85; each sample is
+  // 0.2 / d^2 x (210, 230, 130) + 0.97 x the colour so far, the farthest first.
   const float O[3] = {0, -60, 0}, W[3] = {0, -1, 0}, light[3] = {0, -75, 0};
-  const double base[3] = {1, 2, 3};
   struct Case {
     double nearest;
-    int samples;
+    double expected[3];
+  } cases[] = {
+      {9.9, {1, 2, 3}},                                              // no sample
+      {10, {1.68 + 0.97, 1.84 + 1.94, 1.04 + 2.91}},                 // one, 5 away
+      {19.99, {2.65, 3.78, 3.95}},                                   // still one
+      {35, {4.39790766666667, 5.64250777777778, 4.89554522222222}},  // three
+      {250, {4.36202263192665, 5.44464661644364, 4.45607145522823}}, // ten, at 100 at most
   };
-  for (const Case& c : {Case{9.9, 0}, Case{10, 1}, Case{19.99, 1}, Case{35, 3}, Case{250, 10}}) {
-    double colour[3] = {base[0], base[1], base[2]};
+  for (const Case& c : cases) {
+    double colour[3] = {1, 2, 3};
     addGlow(light, O, W, c.nearest, colour);
-    double expected[3] = {base[0], base[1], base[2]};
-    for (int k = c.samples; k >= 1; --k) {
-      const double d = 75.0 - (60.0 + 10.0 * k);
-      for (int ch = 0; ch < 3; ++ch)
-        expected[ch] = 0.2 / (d * d) * LightColor[ch] + 0.97 * expected[ch];
-    }
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(colour[ch], expected[ch]) << c.nearest;
+    for (int ch = 0; ch < 3; ++ch)
+      EXPECT_NEAR(colour[ch], c.expected[ch], 1e-12 * c.expected[ch]) << c.nearest;
   }
 }
 

@@ -50,8 +50,9 @@ TEST(FeedbackPass, MarginsRowWrapInPlaceUpdatesAndShiftsTowardMinusInfinity) {
   EXPECT_EQ(visibleCell(*scene, 0, 0), Dim);
   EXPECT_EQ(visibleCell(*scene, 1, 0), packed(239, 239, 239));  // (191 + 765) >> 2
   EXPECT_EQ(visibleCell(*scene, 2, 0), Dim);
-  EXPECT_EQ(visibleCell(*scene, 3, 0), packedAverage(Mark, White, 0));
-  EXPECT_EQ(visibleCell(*scene, 4, 0), packedAverage(Mark, White, 0));
+  const PackedColor MarkOverWhite = packed(192, 192, 193);  // (3, 5, 7) + 3 x 255, over 4
+  EXPECT_EQ(visibleCell(*scene, 3, 0), MarkOverWhite);
+  EXPECT_EQ(visibleCell(*scene, 4, 0), MarkOverWhite);
   EXPECT_EQ(visibleCell(*scene, 5, 0), Dim);
   EXPECT_EQ(visibleCell(*scene, 6, 0), White);
   EXPECT_EQ(visibleCell(*scene, 7, 0), White);

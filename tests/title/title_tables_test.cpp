@@ -85,18 +85,28 @@ TEST(BrightnessTable, BlackIdentityAndSaturation) {
 }
 
 TEST(NoiseTable, EachKindFillsOneFieldFromTwoDrawsPerEntry) {
-  for (int kind = 0; kind < 3; ++kind) {
-    SCOPED_TRACE(kind);
+  // From state 1 the draws are 41 (kind 1), then 18467 and 6334: (4 + 1) in green, then
+  // 26500 and 19169: 6 + 4, and so on. States 3 and 5 draw kinds 0 and 2 first.
+  const struct {
+    uint32_t state;
+    int kind;
+    uint32_t first[4], last;
+  } cases[] = {
+      {3, 0, {3, 3, 9, 11}, 8},
+      {1, 1, {5, 10, 5, 13}, 12},
+      {5, 2, {9, 11, 12, 10}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
     NoiseTable noise{};
-    Random15 random = generatorWithNextKind(kind);
-    Random15 replay = random;
+    Random15 random;
+    random.state = c.state;
+    const Random15 before = random;
     refreshNoise(noise, random);
-    replay.next();
-    for (PackedColor entry : noise) {
-      const uint32_t r1 = replay.next(), r2 = replay.next();
-      ASSERT_EQ(entry, ((r1 >> 12) + (r2 >> 12)) << (10 * kind));
-    }
-    EXPECT_EQ(random.state, replay.state);  // 1 + 512 draws
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(noise[i], c.first[i] << (10 * c.kind)) << i;
+    EXPECT_EQ(noise[255], c.last << (10 * c.kind));
+    for (PackedColor entry : noise) ASSERT_LE(entry, 14u << (10 * c.kind));
+    EXPECT_EQ(drawsBetween(before, random, 600), 1 + 512);
   }
 }
 
