@@ -8,7 +8,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "platform/video.h"
+#include "platform/port.h"
 
 namespace {
 constexpr int Width = 320, Height = 200;
