@@ -2,6 +2,9 @@
 // 44,100 Hz, 16-bit stereo. A feeder thread keeps Buffers blocks queued (the audio
 // plays on its own, as an audio library's would); position() reads the sample the
 // device is playing now, so the word describes what is heard, not what was rendered.
+// When the player is destroyed while the music sounds (Escape), the blocks already queued
+// play out, the next one ramps down to silence over 10 ms, and only then is the device
+// closed, so the sound stops without a click.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <mmsystem.h>
@@ -9,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/openmpt/fade_out.h"
 #include "platform/openmpt/module_stream.h"
 #include "platform/port.h"
 #include "platform/services.h"
 
 namespace {
 constexpr int Buffers = 4;
+constexpr LONG FadeAndStop = 1, StopNow = 2;
 constexpr size_t BufferFrames = 2048;  // 46 ms each; 186 ms queued in all
 
 // Holds a critical section for one scope: the stream is shared by the feeder thread and
@@ -48,15 +53,18 @@ class WaveOutPlayer : public MusicPlayer {
  private:
   static DWORD WINAPI feederMain(void* self);
   void feed();
-  // Renders into block i and queues it; false when the song has ended.
+  // Renders into block i (through the fade, once begun) and queues it; false when the
+  // song has ended.
   bool queue(int i);
+  bool fadedOut();
 
   CRITICAL_SECTION lock_;
   ModuleStream stream_;
   HWAVEOUT device_ = nullptr;
   HANDLE blockDone_ = nullptr;  // signalled by the device whenever a block has played
   HANDLE feeder_ = nullptr;
-  volatile LONG stopping_ = 0;
+  volatile LONG stopping_ = 0;  // FadeAndStop, or StopNow when the device does not drain
+  FadeOut fade_;
   WAVEHDR headers_[Buffers] = {};
   std::vector<int16_t> samples_[Buffers];
   int scale_ = 1;  // the row's multiplier in the position word, as set by the scaler
@@ -103,6 +111,7 @@ bool WaveOutPlayer::queue(int i) {
   {
     Guard guard(lock_);
     frames = stream_.render(samples_[i].data(), BufferFrames);
+    fade_.apply(samples_[i].data(), frames);
   }
   if (frames == 0) return false;
   WAVEHDR& header = headers_[i];
@@ -127,16 +136,32 @@ DWORD WINAPI WaveOutPlayer::feederMain(void* self) {
   return 0;
 }
 
-// Refills each block as the device hands it back, until the song ends or the player is
-// destroyed.
+bool WaveOutPlayer::fadedOut() {
+  Guard guard(lock_);
+  return fade_.silent();
+}
+
+// Refills each block as the device hands it back, until the song ends, or, once the
+// player is being destroyed, until the fade has been queued and every block has played.
 void WaveOutPlayer::feed() {
   for (;;) {
     WaitForSingleObject(blockDone_, INFINITE);
-    if (stopping_) return;
+    const LONG stopping = stopping_;
+    if (stopping == StopNow) return;
+    bool sounding = false;
     for (int i = 0; i < Buffers; ++i) {
-      if (!(headers_[i].dwFlags & WHDR_DONE)) continue;
-      if (!queue(i)) return;
+      if (!(headers_[i].dwFlags & WHDR_DONE)) {
+        sounding = true;
+        continue;
+      }
+      if (stopping == FadeAndStop && fadedOut()) continue;  // nothing more to hand out
+      if (!queue(i)) {
+        if (stopping != FadeAndStop) return;  // the song's end
+        continue;
+      }
+      sounding = true;
     }
+    if (stopping == FadeAndStop && !sounding) return;
   }
 }
 
@@ -157,9 +182,19 @@ uint32_t WaveOutPlayer::position(uint32_t) {
 
 WaveOutPlayer::~WaveOutPlayer() {
   if (feeder_) {
-    InterlockedExchange(&stopping_, 1);
+    {
+      Guard guard(lock_);
+      fade_.begin(FadeOut::DefaultFrames);
+    }
+    InterlockedExchange(&stopping_, FadeAndStop);
     SetEvent(blockDone_);
-    WaitForSingleObject(feeder_, INFINITE);
+    // The queued blocks take under a quarter of a second to play; a device that stops
+    // handing them back must not hold the exit, so after two seconds it is stopped.
+    if (WaitForSingleObject(feeder_, 2000) == WAIT_TIMEOUT) {
+      InterlockedExchange(&stopping_, StopNow);
+      SetEvent(blockDone_);
+      WaitForSingleObject(feeder_, INFINITE);
+    }
     CloseHandle(feeder_);
   }
   if (device_) {
