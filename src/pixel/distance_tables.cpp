@@ -21,7 +21,8 @@ void buildDistanceTables(DistanceTables& distance) {
       const double dx = b - 640;
       const int py = (a >> 1) & 1, px = (b >> 1) & 1;
       distance.tables[py * 2 + px][(a / 4) * DistanceTables::Columns + b / 4] =
-          static_cast<int32_t>(std::floor(0.4406181814 * std::sqrt(dy * dy + dx * dx)));
+          // The distance is positive, so truncation is the floor (and needs no call).
+          static_cast<int32_t>(0.4406181814 * std::sqrt(dy * dy + dx * dx));
     }
   }
 }

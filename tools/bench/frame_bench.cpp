@@ -23,3 +23,32 @@ static void BM_WhiteFlashFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WhiteFlashFrame);
+
+// The start-up precalculations together (the sphere set-up, the warp table, the tunnel
+// tables, the light tables), on a demo whose pictures are loaded.
+static void BM_Precalculations(benchmark::State& state) {
+  auto demo = makeBenchDemo();
+  for (auto _ : state) {
+    precalculate(*demo);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Precalculations)->Unit(benchmark::kMillisecond);
+
+static void BM_BuildLightTables(benchmark::State& state) {
+  auto demo = makeDemo();
+  for (auto _ : state) {
+    buildLightTables(demo->lighting);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BuildLightTables)->Unit(benchmark::kMillisecond);
+
+static void BM_InitSphereScene(benchmark::State& state) {
+  auto demo = makeDemo();
+  for (auto _ : state) {
+    initSphereScene(demo->spheres);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_InitSphereScene)->Unit(benchmark::kMillisecond);
