@@ -10,6 +10,19 @@ constexpr int PositionLimit = 1 << 16;
 constexpr int RadiusLimit = 1000;
 
 int roundDownTo4(int v) { return v & ~3; }
+int floorDiv4(int v) { return v >> 2; }  // toward minus infinity
+
+// The last profile entry that holds light (-1: none).
+int lastLitEntry(const GlowProfile& profile) {
+  int last = static_cast<int>(profile.entries.size()) - 1;
+  while (last >= 0 && profile.entries[last] == 0) --last;
+  return last;
+}
+
+// Table entries are floor(0.4406181814 * distance) in half-pixels, so an entry past
+// `last` lies farther than (last + 1) / 0.4406181814 half-pixels from the centre; the
+// reach adds a few half-pixels to that, so that rounding cannot cut a lit cell.
+int litReach(int last) { return static_cast<int>((last + 1) / 0.4406181814) + 8; }
 }  // namespace
 
 // The sprite's centre cell reads the centre of a distance table; LightBuffer cell
@@ -41,13 +54,26 @@ void splatGlow(LightBuffer& target, const DistanceTables& distance, const GlowPr
   const int end = roundDownTo4(std::min(endColumn - cx, LightBuffer::UsedColumns));
   if (start >= end) return;
 
+  // Only cells within the reach of the profile's last lit entry add anything: the loops
+  // visit the window's cells that lie within it (table row a / 4 holds the half-pixel
+  // row a = 4 (r + cy) + 2 py + 1, columns likewise about 640 where rows are about
+  // 400). The rest of the window adds zero.
+  const int last = lastLitEntry(profile);
+  if (last < 0) return;
+  const int reach = litReach(last);
+  const int litTop = floorDiv4(399 - 2 * py - reach) - cy;
+  const int litBottom = floorDiv4(399 - 2 * py + reach) + 1 - cy;
+  const int litStart = std::max(start, floorDiv4(639 - 2 * px - reach) - cx);
+  const int litEnd = std::min(end, floorDiv4(639 - 2 * px + reach) + 2 - cx);
   for (int group = 0; group < LightBuffer::UsedRows / 4; ++group) {
     const int r0 = cy + 4 * group;
     if (!(rowAbove < r0 && r0 < rowBelow)) continue;
-    for (int r = 4 * group; r < 4 * group + 4; ++r) {
+    const int first = std::max(4 * group, litTop);
+    const int stop = std::min(4 * group + 4, litBottom + 1);
+    for (int r = first; r < stop; ++r) {
       const int32_t* source = table + (r + cy) * DistanceTables::Columns;
       LightCell* cells = &target.at(r, 0);
-      for (int c = start; c < end; ++c) cells[c] += profile.entries[source[c + cx]];
+      for (int c = litStart; c < litEnd; ++c) cells[c] += profile.entries[source[c + cx]];
     }
   }
 }
