@@ -68,7 +68,7 @@ constexpr double LongestDemoSeconds = 3600;
 }  // namespace
 
 std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, bool wholeDemo,
-                       FramePlan& plan) {
+                       FramePlan& plan, const std::function<void(uint32_t word)>& onFrame) {
   plan = FramePlan{};
   plan.fps = fps;
   plan.firstKept = firstFrameAtOrAfter(span.start, fps);
@@ -86,6 +86,7 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, boo
     }
     const uint32_t word = song.positionAt(sample);
     plan.words.push_back(word);
+    if (onFrame) onFrame(word);
     if (isLastPass(frameTime(word))) break;
     if (static_cast<double>(k) / fps > LongestDemoSeconds)
       return "the song does not pass order 20 within an hour; is it looping?";

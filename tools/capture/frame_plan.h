@@ -3,6 +3,7 @@
 // stands at the instant k / fps, and its song time is the position of the sound at
 // sample round(k * 44,100 / fps). The demo ends after the first frame past order 20.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct FramePlan {
 
 // Renders the song as far as the frames need and fills plan: to the end of the span, or
 // to the end of the demo when wholeDemo is set. Returns an empty string or a message (a
-// span that holds no frame of the demo).
+// span that holds no frame of the demo). onFrame, when given, gets each frame's position
+// word as soon as it is known, so that drawing can start before the plan is complete.
 std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, bool wholeDemo,
-                       FramePlan& plan);
+                       FramePlan& plan,
+                       const std::function<void(uint32_t word)>& onFrame = nullptr);

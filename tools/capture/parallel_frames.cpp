@@ -51,32 +51,18 @@ class SignalsBlocked {
 };
 }  // namespace
 
-ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, std::vector<float> times,
+ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, const std::vector<float>& times,
                                unsigned threads)
-    : times_(std::move(times)) {
-  const size_t count = times_.size();
-  lanes_.resize(count);
-  tunnelIndex_.assign(count, NotTunnel);
-  done_.resize(count);
-  std::vector<float> tunnelX;
-  for (size_t k = 0; k < count; ++k) {
-    Random15 scratch;  // only title rows draw, and their step is known without the draws
-    const ScheduledStep s = scheduleFor(times_[k], scratch);
-    lanes_[k] = s.step == SceneStep::Title     ? Lane::Title
-                : s.step == SceneStep::Spheres ? Lane::Spheres
-                                               : Lane::Pool;
-    if (lanes_[k] == Lane::Pool) poolFrames_.push_back(k);
-    if (s.step == SceneStep::Tunnel) {
-      tunnelIndex_[k] = tunnelX.size();
-      tunnelX.push_back(s.first);
-    }
-  }
-  kept_.resize(tunnelX.size());
+    : ParallelFrames(std::move(prepared), threads) {
+  for (float t : times) add(t);
+  close();
+}
 
+ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads) {
   if (threads == 0) threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u) - 2);
-  poolAhead_ = 4 * size_t(threads);
+  poolAhead_ = 8 * size_t(threads);
   std::vector<std::unique_ptr<Demo>> pool;
-  for (unsigned i = 0; i < threads && !poolFrames_.empty(); ++i) pool.push_back(poolDemo(*prepared));
+  for (unsigned i = 0; i < threads; ++i) pool.push_back(poolDemo(*prepared));
   std::unique_ptr<Demo> spheres = makeDemo();
   spheres->spheres = std::move(prepared->spheres);
   TunnelScene tracer = prepared->tunnel;
@@ -87,8 +73,7 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, std::vector<float
   demos_.push_back(std::move(spheres));
   threads_.emplace_back([this, &title] { runChain(Lane::Title, title); });
   threads_.emplace_back([this, demo = demos_.back().get()] { runChain(Lane::Spheres, *demo); });
-  if (!tunnelX.empty())
-    threads_.emplace_back([this, tracer, tunnelX]() mutable { runTunnelTextures(tracer, tunnelX); });
+  threads_.emplace_back([this, tracer]() mutable { runTunnelTextures(tracer); });
   for (std::unique_ptr<Demo>& demo : pool) {
     Demo* d = demo.get();
     demos_.push_back(std::move(demo));
@@ -105,10 +90,40 @@ ParallelFrames::~ParallelFrames() {
   for (std::thread& t : threads_) t.join();
 }
 
+void ParallelFrames::add(float t) {
+  Random15 scratch;  // only title rows draw, and their step is known without the draws
+  const ScheduledStep s = scheduleFor(t, scratch);
+  const Lane lane = s.step == SceneStep::Title     ? Lane::Title
+                    : s.step == SceneStep::Spheres ? Lane::Spheres
+                                                   : Lane::Pool;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t k = times_.size();
+    times_.push_back(t);
+    lanes_.push_back(lane);
+    done_.emplace_back();
+    tunnelIndex_.push_back(NotTunnel);
+    if (lane == Lane::Pool) poolFrames_.push_back(k);
+    if (s.step == SceneStep::Tunnel) {
+      tunnelIndex_[k] = tunnelX_.size();
+      tunnelX_.push_back(s.first);
+    }
+  }
+  changed_.notify_all();
+}
+
+void ParallelFrames::close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+}
+
 const uint32_t* ParallelFrames::next() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (current_) spare_.push_back(std::move(current_));
-  changed_.wait(lock, [&] { return done_[read_] != nullptr; });
+  changed_.wait(lock, [&] { return read_ < done_.size() && done_[read_] != nullptr; });
   current_ = std::move(done_[read_]);
   if (lanes_[read_] != Lane::Pool) --ahead_[int(lanes_[read_])];
   ++read_;
@@ -117,8 +132,8 @@ const uint32_t* ParallelFrames::next() {
   return current_.get();
 }
 
-void ParallelFrames::draw(Demo& demo, size_t k) {
-  runFramePass(demo, times_[k]);
+void ParallelFrames::draw(Demo& demo, size_t k, float t) {
+  runFramePass(demo, t);
   Frame frame;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -138,52 +153,68 @@ void ParallelFrames::draw(Demo& demo, size_t k) {
 }
 
 void ParallelFrames::runChain(Lane lane, Demo& demo) {
-  for (size_t k = 0; k < times_.size(); ++k) {
-    if (lanes_[k] != lane) continue;
+  for (size_t k = 0;; ++k) {
+    float t;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      for (;; ++k) {  // the chain's next frame
+        changed_.wait(lock, [&] { return stop_ || closed_ || k < times_.size(); });
+        if (stop_ || k >= times_.size()) return;
+        if (lanes_[k] == lane) break;
+      }
       changed_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
       if (stop_) return;
+      t = times_[k];
     }
-    draw(demo, k);
+    draw(demo, k, t);
   }
 }
 
-void ParallelFrames::runTunnelTextures(TunnelScene& scene, const std::vector<float>& xs) {
+void ParallelFrames::runTunnelTextures(TunnelScene& scene) {
   const Pictures& pictures = demos_.front()->pictures;
-  for (size_t j = 0; j < xs.size(); ++j) {
+  for (size_t j = 0;; ++j) {
+    float x;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
+      if (stop_ || j >= tunnelX_.size()) return;
+      x = tunnelX_[j];
+    }
     KeptTextures kept(scene.grid.size());
     for (size_t i = 0; i < kept.size(); ++i) kept[i] = textureCode(scene.grid[i].texture, pictures);
-    placeTunnelCamera(scene, xs[j]);
-    traceTunnelView(scene, pictures, xs[j]);
+    placeTunnelCamera(scene, x);
+    traceTunnelView(scene, pictures, x);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (stop_) return;
-      kept_[j] = std::move(kept);
-      tunnelTraced_ = j + 1;
+      kept_.push_back(std::move(kept));
     }
     changed_.notify_all();
   }
 }
 
 void ParallelFrames::runPool(Demo& demo) {
+  KeptTextures kept;
   for (;;) {
     size_t k;
+    float t;
+    bool tunnel;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (nextPool_ == poolFrames_.size()) return;
+      changed_.wait(lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
+      if (stop_ || nextPool_ >= poolFrames_.size()) return;
       k = poolFrames_[nextPool_++];
+      const size_t j = tunnelIndex_[k];
+      tunnel = j != NotTunnel;
       changed_.wait(lock, [&] {
-        return stop_ || (k < read_ + poolAhead_ &&
-                         (tunnelIndex_[k] == NotTunnel || tunnelIndex_[k] < tunnelTraced_));
+        return stop_ || (k < read_ + poolAhead_ && (!tunnel || j < kept_.size()));
       });
       if (stop_) return;
+      if (tunnel) kept = kept_[j];
+      t = times_[k];
     }
-    if (tunnelIndex_[k] != NotTunnel) {
-      const KeptTextures& kept = kept_[tunnelIndex_[k]];
+    if (tunnel)
       for (size_t i = 0; i < kept.size(); ++i)
         demo.tunnel.grid[i].texture = textureOf(kept[i], demo.pictures);
-    }
-    draw(demo, k);
+    draw(demo, k, t);
   }
 }

@@ -3,8 +3,10 @@
 // order, each one bit for bit the frame that one pass of the demo's frame loop draws
 // after all the frames before it.
 //
-//   ParallelFrames frames(std::move(demo), times);   // demo prepared, times as floats
-//   for (size_t k = 0; k < times.size(); ++k) use(frames.next());  // 64,000 words each
+//   ParallelFrames frames(std::move(demo));   // a prepared demo
+//   frames.add(t0); frames.add(t1); ...         // song times as floats, as they are known
+//   frames.close();                             // no more times
+//   const uint32_t* pixels = frames.next();     // frame 0's 64,000 words, then 1, 2, ...
 //
 // A frame's pass depends on the frames before it only through state the scenes keep:
 // the title's field, noise and the shared random15 (touched by title frames only), the
@@ -13,8 +15,9 @@
 // thread and the sphere frames on another; a third traces the tunnel grid of every
 // tunnel frame in order and notes the kept textures each frame starts from; the flash,
 // tunnel and finale frames go to a pool, each tunnel frame starting from its noted
-// textures. A reorder buffer gives the frames out in order. The pool works at most a
-// few frames ahead of the reader; the two chains may run ahead by up to ChainAhead
+// textures. A reorder buffer gives the frames out in order. Drawing starts with the
+// first time added, so it overlaps whatever works out the times. The pool works at most
+// a few frames ahead of the reader; the two chains may run ahead by up to ChainAhead
 // frames each, which bounds the memory held.
 #include <condition_variable>
 #include <cstdint>
@@ -30,13 +33,18 @@ class ParallelFrames {
   static constexpr size_t ChainAhead = 2048;  // frames of 256,000 bytes: 512 MB
 
   // threads: the pool's size; 0 picks one from the processor count.
-  ParallelFrames(std::unique_ptr<Demo> prepared, std::vector<float> times, unsigned threads = 0);
+  explicit ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads = 0);
+  // The same, with every time known at once.
+  ParallelFrames(std::unique_ptr<Demo> prepared, const std::vector<float>& times,
+                 unsigned threads = 0);
   ~ParallelFrames();  // stops the threads after the frames they are drawing
   ParallelFrames(const ParallelFrames&) = delete;
   ParallelFrames& operator=(const ParallelFrames&) = delete;
 
-  // The next frame's 200 shown rows, valid until the following call. Called once for
-  // each time given, in order.
+  void add(float t);
+  void close();
+  // The next frame's 200 shown rows, valid until the following call. Called at most once
+  // for each time added, in order.
   const uint32_t* next();
 
  private:
@@ -46,16 +54,18 @@ class ParallelFrames {
   using KeptTextures = std::vector<uint8_t>;
 
   void runChain(Lane lane, Demo& demo);
-  // Traces the tunnel frames (scene arguments xs) in order, noting their kept textures.
-  void runTunnelTextures(TunnelScene& scene, const std::vector<float>& xs);
+  // Traces the tunnel frames in order, noting the textures each one starts from.
+  void runTunnelTextures(TunnelScene& scene);
   void runPool(Demo& demo);
-  // One pass of the frame loop for frame k, into the reorder buffer.
-  void draw(Demo& demo, size_t k);
+  // One pass of the frame loop for frame k at t, into the reorder buffer.
+  void draw(Demo& demo, size_t k, float t);
 
+  // Every member below is shared by the threads and used under mutex_.
   std::vector<float> times_;
   std::vector<Lane> lanes_;
   std::vector<size_t> tunnelIndex_;    // per frame: its place among the tunnel frames, or ~0
-  std::vector<KeptTextures> kept_;     // per tunnel frame: the textures it starts from
+  std::vector<float> tunnelX_;         // per tunnel frame: the scene's argument
+  std::vector<KeptTextures> kept_;     // per tunnel frame traced: the textures it starts from
   std::vector<std::unique_ptr<Demo>> demos_;
   std::vector<std::thread> threads_;
 
@@ -66,9 +76,9 @@ class ParallelFrames {
   size_t read_ = 0;                    // frames handed out
   size_t nextPool_ = 0;                // the next pool frame to take (index into poolFrames_)
   std::vector<size_t> poolFrames_;
-  size_t tunnelTraced_ = 0;            // tunnel frames whose kept textures are noted
   size_t ahead_[2] = {0, 0};           // frames each chain holds unread
   Frame current_;                      // the frame last handed out
+  bool closed_ = false;                // no more times will be added
   bool stop_ = false;
   size_t poolAhead_ = 0;
 };

@@ -133,9 +133,13 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
   if (error.empty()) error = openOutputs(options, out);
   if (!error.empty()) return error;
 
+  // The frames are drawn while the music is worked out.
+  ParallelFrames frames(std::move(demo));
   FramePlan plan;
   error = planFrames(song, options.fps, CaptureSpan{options.start, options.duration},
-                     !options.contactSheetFile.empty(), plan);
+                     !options.contactSheetFile.empty(), plan,
+                     [&frames](uint32_t word) { frames.add(frameTime(word)); });
+  frames.close();
   if (error.empty()) error = writeSound(plan, out);
   if (!error.empty()) return error;
 
@@ -154,14 +158,11 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
     if (!error.empty()) return error;
   }
 
-  std::vector<float> times(lastFrame + 1);
-  for (uint64_t k = 0; k <= lastFrame; ++k) times[k] = frameTime(plan.words[k]);
-  ParallelFrames frames(std::move(demo), times);
   ProgressMeter progress(ProgressMeter::styleFor(stderr, options.quiet), lastFrame + 1, options.fps);
   float t = 0;
   for (uint64_t k = 0; k <= lastFrame; ++k) {
     if (stopRequested) return "interrupted; unfinished outputs were removed";
-    t = times[k];
+    t = frameTime(plan.words[k]);
     const uint32_t* pixels = frames.next();
     if (plan.kept(k)) error = writeFrame(out, k, t, pixels);
     if (!error.empty()) return error;
