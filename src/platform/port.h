@@ -29,8 +29,8 @@
 //                                   the port's player, derived from MusicPlayer (below)
 // Timer
 //   PrecisionTimer::PrecisionTimer(), seconds()   (platform/precision_timer.h)
-//                                   the log's clock; a port whose standard library has a
-//                                   steady clock links tarn_timer_steady for it
+//                                   the log's clock; the port's folder links it into
+//                                   tarn_timer (tarn_timer_steady: the standard library's)
 // Entry
 //   the program's own entry point (main, WinMain, ...) does what the platform needs
 //   first, then returns runDemo(its instance handle, or null where there is none)
