@@ -9,18 +9,12 @@
 
 #include "driver/pictures.h"
 #include "driver/random15.h"
+#include "driver/screen.h"
 #include "pixel/glow_sprites.h"
 #include "scenes/finale/finale_scene.h"
 #include "scenes/spheres/sphere_scene.h"
 #include "scenes/title/title_scene.h"
 #include "scenes/tunnel/tunnel_scene.h"
-
-// The frame every scene draws into: room for 320 x 240 pixels, of which the first 200
-// rows of 320 are shown.
-constexpr int ScreenWidth = 320;
-constexpr int ScreenHeight = 200;
-constexpr int FrameMemoryWords = 320 * 240;  // 307,200 bytes
-constexpr int ScreenWords = ScreenWidth * ScreenHeight;
 
 struct Demo {
   Pictures pictures;

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 
-constexpr int PictureWidth = 320;
-constexpr int PictureHeight = 200;
+#include "driver/screen.h"
+
+constexpr int PictureWidth = ScreenWidth;
+constexpr int PictureHeight = ScreenHeight;
 constexpr int PictureBytes = PictureWidth * PictureHeight;  // 64,000
 constexpr int PaletteBytes = 768;
 constexpr int TextureBlockBytes = 65536;  // a tunnel picture read as 256x256 texels

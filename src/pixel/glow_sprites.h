@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/screen.h"
 #include "pixel/light_buffer.h"
 #include "pixel/light_tables.h"
 
 // Four tables of 200 x 320 profile indices, one per half-cell phase (py, px), at
 // index py * 2 + px. Heap blocks built once at start-up.
 struct DistanceTables {
-  static constexpr int Rows = 200;
-  static constexpr int Columns = 320;
+  static constexpr int Rows = ScreenHeight;
+  static constexpr int Columns = ScreenWidth;
   std::array<std::vector<int32_t>, 4> tables;
 
   const int32_t* table(int py, int px) const { return tables[py * 2 + px].data(); }

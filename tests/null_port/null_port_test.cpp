@@ -15,6 +15,7 @@
 
 #include "../music/tiny_s3m.h"
 #include "driver/pictures.h"
+#include "driver/screen.h"
 #include "platform/port.h"
 
 namespace fs = std::filesystem;
@@ -119,8 +120,8 @@ TEST_F(NullPortRun, WholeDemoToTheClosingLine) {
     EXPECT_TRUE(record.boxes.empty());
     EXPECT_EQ(record.cursorHidden, answer == 1);
     EXPECT_EQ(record.framesPresented, FramesToTheEnd);
-    ASSERT_EQ(record.lastFrame.size(), size_t(320 * 200));
-    EXPECT_NE(std::count(record.lastFrame.begin(), record.lastFrame.end(), 0u), 320 * 200)
+    ASSERT_EQ(record.lastFrame.size(), size_t(ScreenWords));
+    EXPECT_NE(std::count(record.lastFrame.begin(), record.lastFrame.end(), 0u), ScreenWords)
         << "the last frame (the finale) is black";
 
     const std::vector<std::string> expected =

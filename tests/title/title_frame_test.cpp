@@ -10,20 +10,20 @@ namespace {
 constexpr PackedColor White = packed(255, 255, 255);
 
 PackedColor& visibleCell(TitleScene& scene, int x, int y) {
-  return scene.field[(FeedbackFirstVisibleRow + y) * TitleWidth + x];
+  return scene.field[(FeedbackFirstVisibleRow + y) * ScreenWidth + x];
 }
 
 // Every pixel samples the centre cell; no wobble, no noise; the image all white.
 std::unique_ptr<TitleScene> makeWhiteFieldScene() {
   auto scene = makeTitleScene();
-  for (int y = 0; y < TitleHeight; ++y)
-    for (int x = 0; x < TitleWidth; ++x) visibleCell(*scene, x, y) = White;
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) visibleCell(*scene, x, y) = White;
   return scene;
 }
 
 // Points pixel (x, y) at the cell dy rows and dx columns from the centre cell.
 void pointAt(TitleScene& scene, int x, int y, int32_t dx, int32_t dy) {
-  scene.warp[y * TitleWidth + x] = {dx * 64, dy * 64};
+  scene.warp[y * ScreenWidth + x] = {dx * 64, dy * 64};
 }
 }  // namespace
 
@@ -58,8 +58,8 @@ TEST(FeedbackPass, MarginsRowWrapInPlaceUpdatesAndShiftsTowardMinusInfinity) {
   EXPECT_EQ(visibleCell(*scene, 7, 0), White);
   EXPECT_EQ(visibleCell(*scene, 8, 0), Dim);
   EXPECT_EQ(visibleCell(*scene, 9, 0), White);
-  for (int row : {0, 99}) EXPECT_EQ(scene->field[row * TitleWidth + 17], 0u);  // margins
-  for (int row : {300, 399}) EXPECT_EQ(scene->field[row * TitleWidth + 17], 0u);
+  for (int row : {0, 99}) EXPECT_EQ(scene->field[row * ScreenWidth + 17], 0u);  // margins
+  for (int row : {300, 399}) EXPECT_EQ(scene->field[row * ScreenWidth + 17], 0u);
 }
 
 TEST(FeedbackPass, RowWobbleMovesAcrossColumnWobbleMovesDown) {
@@ -104,7 +104,7 @@ TEST(FeedbackPass, OneNoiseDrawPerPixelPair) {
   Random15 replay = random;
   feedbackPass(*scene, random);
   for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < TitleWidth; x += 2) {
+    for (int x = 0; x < ScreenWidth; x += 2) {
       const uint32_t n = replay.next() & 255;
       ASSERT_EQ(visibleCell(*scene, x, y), n) << x << ", " << y;
       ASSERT_EQ(visibleCell(*scene, x + 1, y), n) << x + 1 << ", " << y;
@@ -123,14 +123,14 @@ TEST(TitleComposition, FieldPlusFadedPictureThroughBrightness) {
   pictures->zebLumo[1] = 7;
   Palette& palette = pictures->zebLumoPalette;
   palette[21] = 10, palette[22] = 20, palette[23] = 30;
-  std::vector<uint32_t> screen(TitlePixels, 0xDEADBEEF);
+  std::vector<uint32_t> screen(ScreenWords, 0xDEADBEEF);
 
   const TitlePicture none{};
   buildBrightnessTable(scene->brightness, 2);
   composeTitle(*scene, none, screen.data());
   EXPECT_EQ(screen[0], 0xC86414u);
   EXPECT_EQ(screen[1], 0xFFFFFFu);
-  EXPECT_EQ(screen[TitlePixels - 1], 0x020406u);
+  EXPECT_EQ(screen[ScreenWords - 1], 0x020406u);
   EXPECT_EQ(screen[2], 0u);
 
   const TitlePicture logo = titlePictureAt(*pictures, 0.875f);  // fade 0.5
@@ -139,7 +139,7 @@ TEST(TitleComposition, FieldPlusFadedPictureThroughBrightness) {
   composeTitle(*scene, logo, screen.data());
   EXPECT_EQ(screen[0], 0x693C19u);  // (105, 60, 25)
   EXPECT_EQ(screen[1], 0xCDFFFFu);  // (205, 260 -> 255, 270 -> 255)
-  EXPECT_EQ(screen[TitlePixels - 1], 0x010203u);
+  EXPECT_EQ(screen[ScreenWords - 1], 0x010203u);
   EXPECT_EQ(visibleCell(*scene, 0, 0), packed(100, 50, 10));  // the field is untouched
 }
 
@@ -149,7 +149,7 @@ TEST(DrawTitle, DrawsInOrderAndZeroBrightnessIsBlack) {
   pictures->zebLumo.fill(200);
   pictures->zebLumoPalette.fill(255);
   buildWarpTable(*scene);
-  std::vector<uint32_t> screen(TitlePixels, 0xDEADBEEF);
+  std::vector<uint32_t> screen(ScreenWords, 0xDEADBEEF);
 
   // Before the first refresh the noise is zero, and a black field stays black.
   Random15 random = generatorWithNextKind(3);

@@ -23,7 +23,7 @@ TEST(WarpTable, KnownEntries) {
       {289, 59, 8425, -2376},  // cos and sin taken in float would give u = 8424
   };
   for (const Case& c : cases) {
-    const WarpEntry& e = scene->warp[c.row * TitleWidth + c.column];
+    const WarpEntry& e = scene->warp[c.row * ScreenWidth + c.column];
     EXPECT_EQ(e.u, c.u) << "column " << c.column << " row " << c.row;
     EXPECT_EQ(e.v, c.v) << "column " << c.column << " row " << c.row;
   }

@@ -1,8 +1,9 @@
 #include "scenes/spheres/post_process.h"
 
+#include "driver/screen.h"
+
 namespace {
 
-constexpr int ScreenStride = 320;
 constexpr uint32_t OldestAge = 128;
 
 // One grid row: each cell's pixel pair from the smooth words as the last frame left
@@ -41,6 +42,6 @@ void updateBlockErrors(BlockStats& stats) {
 void postProcessFrame(SphereScene& scene, uint32_t* screen) {
   updateBlockErrors(scene.blocks);
   uint32_t* grid = scene.grid.words.get();
-  for (int y = 1; y < GridHeight; ++y) showAndRelaxRow(grid, y, screen + ScreenStride * y);
+  for (int y = 1; y < GridHeight; ++y) showAndRelaxRow(grid, y, screen + ScreenWidth * y);
   scene.scaleDivisor = 1.0;
 }

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 
-constexpr int GridWidth = 160;  // picture columns
-constexpr int GridHeight = 200;
+#include "driver/screen.h"
+
+constexpr int GridWidth = ScreenWidth / 2;  // picture columns
+constexpr int GridHeight = ScreenHeight;
 constexpr int GridStride = 164;  // cells per row
 constexpr int GridCells = 65536;
 constexpr int GridWords = 2 * GridCells;

@@ -4,10 +4,10 @@
 #include "scenes/title/title_steps.h"
 
 void composeTitle(const TitleScene& scene, const TitlePicture& picture, uint32_t* screen) {
-  const PackedColor* field = scene.field.data() + FeedbackFirstVisibleRow * TitleWidth;
+  const PackedColor* field = scene.field.data() + FeedbackFirstVisibleRow * ScreenWidth;
   const uint8_t* level = scene.brightness.data();
   if (picture.kind == TitlePictureKind::None) {
-    for (int k = 0; k < TitlePixels; ++k) {
+    for (int k = 0; k < ScreenWords; ++k) {
       const PackedColor c = field[k];
       screen[k] = uint32_t(level[(c >> 20) & 1023]) << 16 | uint32_t(level[(c >> 10) & 1023]) << 8 |
                   level[c & 1023];
@@ -16,7 +16,7 @@ void composeTitle(const TitleScene& scene, const TitlePicture& picture, uint32_t
   }
   const uint8_t* index = picture.picture->data();
   const FadedPalette& faded = scene.faded;
-  for (int k = 0; k < TitlePixels; ++k) {
+  for (int k = 0; k < ScreenWords; ++k) {
     const PackedColor c = field[k];
     const uint8_t p = index[k];
     screen[k] = uint32_t(level[(faded.red[p] + (c >> 20)) & 1023]) << 16 |

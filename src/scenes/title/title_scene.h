@@ -10,18 +10,15 @@
 
 #include "driver/pictures.h"
 #include "driver/random15.h"
+#include "driver/screen.h"
 #include "pixel/packed_color.h"
-
-constexpr int TitleWidth = 320;
-constexpr int TitleHeight = 200;
-constexpr int TitlePixels = TitleWidth * TitleHeight;
 
 // Where each screen pixel samples, from the screen centre, in 1/64 pixel.
 struct WarpEntry {
   int32_t u;
   int32_t v;
 };
-using WarpTable = std::array<WarpEntry, TitlePixels>;
+using WarpTable = std::array<WarpEntry, ScreenWords>;
 constexpr int32_t WarpLimitU = 10700;  // |u| never exceeds it (extremes -10,656 and 10,594)
 constexpr int32_t WarpLimitV = 7000;   // |v| never exceeds it (extremes -6,932 and 6,861)
 
@@ -30,9 +27,9 @@ constexpr int32_t WarpLimitV = 7000;   // |v| never exceeds it (extremes -6,932 
 // offset past a row's end continues in the neighbouring row.
 constexpr int FeedbackRows = 400;
 constexpr int FeedbackFirstVisibleRow = 100;
-constexpr int FeedbackCells = FeedbackRows * TitleWidth;
+constexpr int FeedbackCells = FeedbackRows * ScreenWidth;
 // The cell of the screen centre, from which the warped samples are counted.
-constexpr int FeedbackCentreCell = 200 * TitleWidth + 160;
+constexpr int FeedbackCentreCell = 200 * ScreenWidth + 160;
 using FeedbackField = std::array<PackedColor, FeedbackCells>;
 
 using NoiseTable = std::array<PackedColor, 256>;

@@ -19,8 +19,8 @@ void buildWarpTable(TitleScene& scene) {
   // The angle depends on x^2 + y^2 alone, which takes only 7,555 distinct values over
   // the screen: each one's cosine and sine are computed once.
   std::vector<Turn> turns(160 * 160 + 100 * 100 + 1);
-  for (int row = 0; row < TitleHeight; ++row) {
-    for (int column = 0; column < TitleWidth; ++column) {
+  for (int row = 0; row < ScreenHeight; ++row) {
+    for (int column = 0; column < ScreenWidth; ++column) {
       const double x = column - 160;
       const double y = row - 100;
       Turn& turn = turns[(column - 160) * (column - 160) + (row - 100) * (row - 100)];
@@ -32,7 +32,7 @@ void buildWarpTable(TitleScene& scene) {
       const double cosA = turn.cosA, sinA = turn.sinA;
       // Every offset lies within these bounds anyway; the limits make it certain that
       // the feedback pass never samples outside its field.
-      WarpEntry& entry = scene.warp[row * TitleWidth + column];
+      WarpEntry& entry = scene.warp[row * ScreenWidth + column];
       entry.u = truncateToRange((x * cosA + y * sinA) * 64.7, -WarpLimitU, WarpLimitU);
       entry.v = truncateToRange((y * cosA - x * sinA) * 64.3, -WarpLimitV, WarpLimitV);
     }

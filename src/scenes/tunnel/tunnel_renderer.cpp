@@ -1,7 +1,8 @@
 #include "scenes/tunnel/tunnel_renderer.h"
 
+#include "driver/screen.h"
+
 namespace {
-constexpr int ScreenStride = 320;
 
 // A block's corner values and integer steps. U and V are 16-bit texel coordinates with 8
 // fractional bits, held in 32-bit words whose low 16 bits are all that is ever read, so
@@ -67,8 +68,8 @@ void drawBlock(uint32_t* pixels, const LightCell* cells, const uint32_t* shades,
     const uint32_t UL = s.U0 + 2 * k * s.eU, VL = s.V0 + 2 * k * s.eV;
     const uint32_t dUk = s.dU + k * s.ddU, dVk = s.dV + k * s.ddV;
     const int32_t SL = s.S0 + k * s.eS, dSk = s.dS + k * s.ddS;
-    uint32_t* upper = pixels + 2 * k * ScreenStride;
-    uint32_t* lower = upper + ScreenStride;
+    uint32_t* upper = pixels + 2 * k * ScreenWidth;
+    uint32_t* lower = upper + ScreenWidth;
     const LightCell* own = cells + k * LightBuffer::Stride;
     const LightCell* below = own + LightBuffer::Stride;
     uint32_t U = UL, V = VL;
@@ -101,7 +102,7 @@ void renderTunnelBlocks(uint32_t* screen, LightBuffer& light, const ShadeTable& 
       const GridPoint* top = &grid[bi * TunnelGridColumns + bj];
       const GridPoint* bottom = top + TunnelGridColumns;
       const BlockSteps steps = blockSteps(top[0], top[1], bottom[0], bottom[1]);
-      uint32_t* pixels = screen + 8 * bi * ScreenStride + 8 * bj;
+      uint32_t* pixels = screen + 8 * bi * ScreenWidth + 8 * bj;
       LightCell* cells = &light.at(4 * bi, 4 * bj);
       if (blockTakesFastPath(mask[bi * TunnelBlockColumns + bj], top[0].shade))
         drawBlock<false>(pixels, cells, shades.data(), top[0].texture, steps);
