@@ -79,9 +79,47 @@ TEST(CaptureOptions, BadArgumentsAreNamed) {
       {{"--times", "t.txt"}, "--times needs --raw OUT"},
       {{"--times", "t.txt", "--raw", "f.raw", "--video", "v.mp4"},
        "--times takes only --raw OUT (the other options time frames by the module)"},
+      {{"--wav", "a.wav", "--start", "0x10"}, "--start wants a number of seconds >= 0, not '0x10'"},
+      {{"--wav", "a.wav", "--duration", "inf"}, "--duration wants a number of seconds > 0, not 'inf'"},
+      {{"--wav", "a.wav", "--from", "-2"}, "--from wants a number of orders >= 0, not '-2'"},
+      {{"--wav", "a.wav", "--from", "14", "--to", "14"}, "--to must be above --from"},
+      {{"--wav", "a.wav", "--from", "14", "--duration", "2"},
+       "give the span in seconds (--start, --duration) or in orders (--from, --to), not both"},
+      {{"--video", "v.mp4", "--video-quality", "tiny"},
+       "--video-quality wants high or small, not 'tiny'"},
   };
   for (const Case& c : cases) {
     CaptureOptions o;
     EXPECT_EQ(parse(c.args, o), c.message) << testing::PrintToString(c.args);
   }
+}
+
+TEST(CaptureOptions, HugeNumbersMeanBeyondTheDemo) {
+  CaptureOptions o;
+  ASSERT_EQ(parse({"--wav", "a.wav", "--duration", "1e999", "--start", "1e300"}, o), "");
+  EXPECT_EQ(o.start, 1e300);
+  EXPECT_GT(o.duration, 1e308) << "a number too large for a double is beyond any demo";
+}
+
+TEST(CaptureOptions, SpanInOrdersAndSmallVideo) {
+  CaptureOptions o;
+  ASSERT_EQ(parse({"--video", "v.mp4", "--from", "14", "--to", "18", "--video-quality", "small"}, o), "");
+  EXPECT_EQ(o.fromOrder, 14);
+  EXPECT_EQ(o.toOrder, 18);
+  EXPECT_TRUE(o.orderSpan());
+  EXPECT_TRUE(o.smallVideo);
+}
+
+// Every line of the help fits a terminal of 100 columns and ends where its sentence does.
+TEST(CaptureOptions, HelpPrintsWholeLines) {
+  const std::string usage = CaptureUsage;
+  size_t begin = 0;
+  while (begin < usage.size()) {
+    const size_t end = usage.find('\n', begin);
+    ASSERT_NE(end, std::string::npos) << "the help ends with a line end";
+    EXPECT_LE(end - begin, 100u) << usage.substr(begin, end - begin);
+    begin = end + 1;
+  }
+  EXPECT_NE(usage.find("write the captured frames so\n                (OUT is replaced)"),
+            std::string::npos);
 }

@@ -7,6 +7,9 @@
 #include "driver/frame_pass.h"
 #include "fake_song.h"
 
+#include <cmath>
+#include <vector>
+
 TEST(FrameSample, IsTheRoundedInstantOfTheFrame) {
   struct Case {
     uint64_t frame;
@@ -38,7 +41,7 @@ TEST(FramePlan, EndsAfterTheFirstFramePastOrderTwenty) {
     EXPECT_FALSE(plan.songEndedEarly);
     EXPECT_EQ(plan.firstKept, 0u);
     EXPECT_EQ(plan.endKept, plan.frameCount());
-    EXPECT_EQ(plan.audio.size(), frameSample(plan.frameCount(), fps) * 2);
+    EXPECT_EQ(plan.audio.frames() * 2, frameSample(plan.frameCount(), fps) * 2);
   }
 }
 
@@ -51,10 +54,11 @@ TEST(FramePlan, SpanKeepsItsFramesAndTheirSound) {
   EXPECT_EQ(plan.frameCount(), 90u) << "frames past the span are not needed";
   EXPECT_TRUE(plan.kept(60) && plan.kept(89) && !plan.kept(59) && !plan.kept(90));
   // Half a second of sound, starting at the instant of frame 60.
-  ASSERT_EQ(plan.audio.size(), 22050u * 2);
-  EXPECT_EQ(plan.audio[0], FakeSong::leftAt(44100));
-  EXPECT_EQ(plan.audio[1], -FakeSong::leftAt(44100));
-  EXPECT_EQ(plan.audio[plan.audio.size() - 2], FakeSong::leftAt(44100 + 22049));
+  const std::vector<int16_t> audio = plan.audio.all();
+  ASSERT_EQ(audio.size(), 22050u * 2);
+  EXPECT_EQ(audio[0], FakeSong::leftAt(44100));
+  EXPECT_EQ(audio[1], -FakeSong::leftAt(44100));
+  EXPECT_EQ(audio[audio.size() - 2], FakeSong::leftAt(44100 + 22049));
 }
 
 TEST(FramePlan, WholeDemoPlansToTheEndWhateverTheSpan) {
@@ -63,7 +67,7 @@ TEST(FramePlan, WholeDemoPlansToTheEndWhateverTheSpan) {
   ASSERT_EQ(planFrames(song, 30, {1.0, 0.5}, true, plan), "");
   EXPECT_GT(frameTime(plan.words.back()), 20.0f);
   EXPECT_EQ(plan.endKept, 45u);
-  EXPECT_EQ(plan.audio.size(), (frameSample(45, 30) - frameSample(30, 30)) * 2);
+  EXPECT_EQ(plan.audio.frames() * 2, (frameSample(45, 30) - frameSample(30, 30)) * 2);
 }
 
 TEST(FramePlan, SpanRunningPastTheEndIsCutAtTheLastFrame) {
@@ -80,7 +84,7 @@ TEST(FramePlan, SongEndingBeforeOrderTwentyEndsTheCapture) {
   ASSERT_EQ(planFrames(song, 60, {}, false, plan), "");
   EXPECT_TRUE(plan.songEndedEarly);
   EXPECT_EQ(plan.frameCount(), 180u);  // frame 180 would stand at the first missing sample
-  EXPECT_EQ(plan.audio.size(), 44100u * 3 * 2);
+  EXPECT_EQ(plan.audio.frames() * 2, 44100u * 3 * 2);
 }
 
 TEST(FramePlan, SpansWithoutFramesAreRefused) {
@@ -92,4 +96,61 @@ TEST(FramePlan, SpansWithoutFramesAreRefused) {
   EXPECT_NE(tooShort.find("holds no frame at 10 fps"), std::string::npos) << tooShort;
   FakeSong silent(0);
   EXPECT_EQ(planFrames(silent, 60, {}, false, plan), "the module holds no sound");
+}
+
+// --from 14 --to 18: the frames whose song time lies in [14, 18), and their sound.
+TEST(FramePlan, SpanInOrdersKeepsTheFramesOfThoseSongTimes) {
+  FakeSong song;
+  FramePlan plan;
+  ASSERT_EQ(planFrames(song, 60, {0, -1, 2.0, 3.5}, false, plan), "");
+  ASSERT_GT(plan.endKept, plan.firstKept);
+  EXPECT_GE(frameTime(plan.words[plan.firstKept]), 2.0f);
+  EXPECT_LT(frameTime(plan.words[plan.firstKept - 1]), 2.0f);
+  EXPECT_LT(frameTime(plan.words[plan.endKept - 1]), 3.5f);
+  EXPECT_GE(frameTime(plan.words[plan.endKept]), 3.5f);
+  const std::vector<int16_t> audio = plan.audio.all();
+  ASSERT_EQ(audio.size(), (frameSample(plan.endKept, 60) - frameSample(plan.firstKept, 60)) * 2);
+  EXPECT_EQ(audio[0], FakeSong::leftAt(frameSample(plan.firstKept, 60)));
+
+  FramePlan toEnd;  // --from alone: to the end of the demo
+  ASSERT_EQ(planFrames(song, 60, {0, -1, 19.5, -1}, false, toEnd), "");
+  EXPECT_EQ(toEnd.endKept, toEnd.frameCount());
+  EXPECT_GT(frameTime(toEnd.words.back()), 20.0f);
+
+  const std::string past = planFrames(song, 60, {0, -1, 25, -1}, false, plan);
+  EXPECT_NE(past.find("--from 25.000 is past the end of the demo"), std::string::npos) << past;
+}
+
+// Numbers at the edge: a duration beyond any demo is "to the end", a start beyond it is
+// past the end, and neither reaches an undefined conversion.
+TEST(FramePlan, HugeSecondsAreBeyondTheDemo) {
+  FakeSong song;
+  FramePlan plan;
+  ASSERT_EQ(planFrames(song, 60, {10, 1e300}, false, plan), "");
+  EXPECT_EQ(plan.endKept, plan.frameCount());
+  for (double start : {1e19, 1e300, double(INFINITY)}) {
+    const std::string error = planFrames(song, 60, {start, -1}, false, plan);
+    EXPECT_NE(error.find("is past the end of the demo"), std::string::npos) << error;
+  }
+}
+
+// The sound is kept only when an output needs it, and past a few megabytes on disk.
+TEST(FramePlan, SoundKeptOnlyWhenWantedAndSpilledWhenLong) {
+  FakeSong song;
+  FramePlan silent;
+  ASSERT_EQ(planFrames(song, 60, {}, false, silent, false), "");
+  EXPECT_EQ(silent.audio.frames(), 0u);
+
+  SoundTrack track(1000);  // spills past 1,000 frames
+  const std::vector<int16_t> a(2 * 700, 7), b(2 * 700, -3);
+  ASSERT_EQ(track.append(a.data(), 700), "");
+  ASSERT_EQ(track.append(b.data(), 700), "");
+  ASSERT_EQ(track.resize(1500), "");
+  const std::vector<int16_t> all = track.all();
+  ASSERT_EQ(all.size(), 3000u);
+  EXPECT_EQ(all[0], 7);
+  EXPECT_EQ(all[1399], 7);
+  EXPECT_EQ(all[1400], -3);
+  EXPECT_EQ(all[2799], -3);
+  EXPECT_EQ(all[2800], 0) << "padded with silence";
 }

@@ -1,18 +1,20 @@
 #include "capture_options.h"
 
-#include <cmath>
+#include <cctype>
 #include <cstdlib>
 
 const char* const CaptureUsage =
     "usage: tarn-capture --times FILE --raw OUT\n"
     "       tarn-capture [--video OUT.mp4] [--png-dir DIR] [--wav OUT.wav] [--raw OUT]\n"
     "                    [--contact-sheet OUT.png] [--song-times OUT] [--fps N] [--scale K]\n"
-    "                    [--start SECONDS] [--duration SECONDS] [--quiet]\n"
+    "                    [--video-quality high|small] [--start SECONDS] [--duration SECONDS]\n"
+    "                    [--from ORDER] [--to ORDER] [--quiet]\n"
     "  Run in a directory holding the demo's pictures and module (pakuri2.s3m).\n"
     "\n"
     "  --times FILE  one song time (in orders) per line; each is one pass of the frame loop\n"
     "  --raw OUT     with --times: append each frame's 320x200 pixels to OUT as\n"
     "                little-endian 32-bit words; otherwise: write the captured frames so\n"
+    "                (OUT is replaced)\n"
     "\n"
     "  Without --times the demo is captured as it plays: frame k stands at k / fps seconds\n"
     "  of the module rendered offline, and the capture ends after the first frame past\n"
@@ -24,30 +26,55 @@ const char* const CaptureUsage =
     "  --song-times OUT     each written frame's song time, one per line (a --times file)\n"
     "  --fps N              frames per second (default 60)\n"
     "  --scale K            video pixels per demo pixel, nearest neighbour (default 4)\n"
+    "  --video-quality Q    high (default: CRF 16, about 210 MB for the demo) or small\n"
+    "                       (CRF 28, slower preset, 128 kbit/s sound: a file to send)\n"
     "  --start S            write frames from S seconds on (earlier frames are still drawn)\n"
-    "  --duration S         write S seconds of frames\n"
+    "  --duration S         write S seconds of frames (more than the demo: to its end)\n"
+    "  --from ORDER         write the frames whose song time is at least ORDER\n"
+    "  --to ORDER           ... and below ORDER (e.g. --from 14 --to 18: the spheres)\n"
     "  --quiet              no progress report\n";
+
+bool parseDecimal(const char* text, double& value, bool signAllowed) {
+  const char* p = text;
+  if (signAllowed && (*p == '-' || *p == '+')) ++p;
+  size_t digits = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
+  }
+  if (digits == 0) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+  }
+  if (*p != '\0') return false;
+  value = std::strtod(text, nullptr);  // the grammar above is a subset of strtod's
+  return true;
+}
 
 namespace {
 std::string parseInt(const std::string& option, const std::string& text, int low, int high,
                      int& into) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < low || value > high)
+  double value = 0;
+  if (!parseDecimal(text.c_str(), value) || text.find_first_of(".eE") != std::string::npos ||
+      value < low || value > high)
     return option + " wants a whole number from " + std::to_string(low) + " to " +
            std::to_string(high) + ", not '" + text + "'";
   into = int(value);
   return {};
 }
 
-std::string parseSeconds(const std::string& option, const std::string& text, bool zeroAllowed,
-                         double& into) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 ||
-      (value == 0 && !zeroAllowed))
-    return option + " wants " + (zeroAllowed ? "a number of seconds >= 0" : "a number of seconds > 0") +
-           ", not '" + text + "'";
+// Seconds or orders: a decimal number >= 0 (> 0 where zero is no span at all). A number
+// too large for a double stands for "beyond the end of the demo".
+std::string parseAmount(const std::string& option, const std::string& text, const char* unit,
+                        bool zeroAllowed, double& into) {
+  double value = 0;
+  if (!parseDecimal(text.c_str(), value) || (value == 0 && !zeroAllowed))
+    return option + " wants a number of " + unit + (zeroAllowed ? " >= 0" : " > 0") + ", not '" +
+           text + "'";
   into = value;
   return {};
 }
@@ -55,6 +82,7 @@ std::string parseSeconds(const std::string& option, const std::string& text, boo
 
 std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) {
   bool playOption = false;  // any option of the playing capture
+  bool secondsSpan = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string text;
@@ -72,14 +100,23 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
       error = value(options.rawFile);
     } else if (arg == "--quiet") {
       options.quiet = true;
-    } else if (arg == "--fps" || arg == "--scale" || arg == "--start" || arg == "--duration") {
+    } else if (arg == "--fps" || arg == "--scale" || arg == "--start" || arg == "--duration" ||
+               arg == "--from" || arg == "--to" || arg == "--video-quality") {
       playOption = true;
       error = value(text);
       if (!error.empty()) return error;
       if (arg == "--fps") error = parseInt(arg, text, 1, 1000, options.fps);
       if (arg == "--scale") error = parseInt(arg, text, 1, 16, options.scale);
-      if (arg == "--start") error = parseSeconds(arg, text, true, options.start);
-      if (arg == "--duration") error = parseSeconds(arg, text, false, options.duration);
+      if (arg == "--start") error = parseAmount(arg, text, "seconds", true, options.start);
+      if (arg == "--duration") error = parseAmount(arg, text, "seconds", false, options.duration);
+      if (arg == "--from") error = parseAmount(arg, text, "orders", true, options.fromOrder);
+      if (arg == "--to") error = parseAmount(arg, text, "orders", false, options.toOrder);
+      if (arg == "--start" || arg == "--duration") secondsSpan = true;
+      if (arg == "--video-quality") {
+        if (text != "high" && text != "small")
+          error = "--video-quality wants high or small, not '" + text + "'";
+        options.smallVideo = text == "small";
+      }
     } else {
       playOption = true;
       if (arg == "--video")
@@ -102,6 +139,10 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
     if (options.rawFile.empty()) return "--times needs --raw OUT";
     return {};
   }
+  if (secondsSpan && options.orderSpan())
+    return "give the span in seconds (--start, --duration) or in orders (--from, --to), not both";
+  if (options.fromOrder >= 0 && options.toOrder >= 0 && options.toOrder <= options.fromOrder)
+    return "--to must be above --from";
   if (options.rawFile.empty() && options.videoFile.empty() && options.pngDir.empty() &&
       options.wavFile.empty() && options.contactSheetFile.empty() && options.songTimesFile.empty())
     return "nothing to do: give --times FILE --raw OUT, or at least one of --video, --png-dir, "

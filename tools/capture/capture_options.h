@@ -15,14 +15,26 @@ struct CaptureOptions {
   std::string songTimesFile;     // --song-times: each written frame's song time
   int fps = 60;
   int scale = 4;          // --scale: video pixels per demo pixel
-  double start = 0;       // --start: seconds
-  double duration = -1;   // --duration: seconds; negative for the rest of the demo
+  bool smallVideo = false;  // --video-quality small: a file to send rather than to keep
+  // The span written, in seconds (--start, --duration) or in song time (--from, --to).
+  // A negative value is not given: from the start, or to the end of the demo.
+  double start = 0;
+  double duration = -1;
+  double fromOrder = -1;
+  double toOrder = -1;
   bool quiet = false;
 
   bool timesMode() const { return !timesFile.empty(); }
+  bool orderSpan() const { return fromOrder >= 0 || toOrder >= 0; }
 };
 
-// Parses argv into options. Returns an empty string, "help", or a message for the user.
+// Parses argv into options. Returns an empty string, "help", or a one-line message
+// naming the problem.
 std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options);
+
+// A decimal number (digits with an optional point and exponent; no sign, no hex, no
+// "inf" or "nan"), as options and times files write them. False when text is not one;
+// a value too large for a double is +infinity.
+bool parseDecimal(const char* text, double& value, bool signAllowed = false);
 
 extern const char* const CaptureUsage;

@@ -1,6 +1,7 @@
 #include "ffmpeg_video.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "driver/demo.h"
+#include "stop_signal.h"
 
 extern char** environ;
 
@@ -46,20 +48,26 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
           "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor,format=yuv420p",
           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
           "-color_range", "tv",
-          // CRF 16 keeps the pixel edges and the dark gradients clean at about 10 Mbit/s.
-          "-c:v", "libx264", "-preset", "medium", "-crf", "16",
-          "-c:a", "aac", "-b:a", "192k",
+          // CRF 16 keeps the pixel edges and the dark gradients clean at about 10 Mbit/s;
+          // the small setting trades some of that for a file a fraction of the size.
+          "-c:v", "libx264", "-preset", s.small ? "slow" : "medium", "-crf", s.small ? "28" : "16",
+          "-c:a", "aac", "-b:a", s.small ? "128k" : "192k",
           "-movflags", "+faststart", "-f", "mp4", "file:" + s.outPath};
 }
 
-FfmpegVideo::~FfmpegVideo() {
+FfmpegVideo::~FfmpegVideo() { stopEncoder(); }
+
+// An unfinished encoder is killed outright: what it was writing is removed anyway.
+void FfmpegVideo::stopEncoder() {
   if (pipe_ >= 0) close(pipe_);
+  pipe_ = -1;
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    kill(pid_, SIGKILL);
     int status;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  pid_ = -1;
 }
 
 std::string FfmpegVideo::start(const VideoSettings& settings) {
@@ -85,6 +93,9 @@ std::string FfmpegVideo::start(const VideoSettings& settings) {
     return "cannot start " + settings.ffmpeg + ": " + std::strerror(spawned);
   }
   pipe_ = fds[1];
+  // Writes wait in poll, a tenth of a second at a time, so that an encoder that stops
+  // reading cannot hold off a stop request.
+  fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) | O_NONBLOCK);
   return {};
 }
 
@@ -103,8 +114,14 @@ std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
   const uint8_t* p = scaled_.data();
   size_t left = scaled_.size();
   while (left > 0) {
+    if (stopRequested()) {
+      stopEncoder();
+      return InterruptedMessage;
+    }
+    pollfd ready{pipe_, POLLOUT, 0};
+    if (poll(&ready, 1, 100) == 0) continue;
     const ssize_t wrote = write(pipe_, p, left);
-    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (wrote <= 0) {
       const std::string why = std::strerror(errno);
       const std::string exit = waitForExit();
@@ -128,7 +145,13 @@ std::string FfmpegVideo::waitForExit() {
   if (pid_ <= 0) return "ffmpeg is not running";
   int status = 0;
   pid_t got;
-  while ((got = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  // The encoder may take seconds to finish the file: look every 20 ms for a stop request.
+  while ((got = waitpid(pid_, &status, WNOHANG)) == 0 || (got < 0 && errno == EINTR)) {
+    if (stopRequested()) {
+      stopEncoder();
+      return InterruptedMessage;
+    }
+    poll(nullptr, 0, 20);
   }
   pid_ = -1;
   if (got < 0) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);

@@ -16,6 +16,7 @@ struct VideoSettings {
   std::string ffmpeg;     // path of the program
   int fps = 60;
   int scale = 4;          // each demo pixel becomes scale x scale
+  bool small = false;     // a smaller file to send: CRF 28, a slower preset, less sound
   std::string audioWav;   // the sound track
   std::string outPath;    // the MP4 to write
 };
@@ -33,11 +34,13 @@ class FfmpegVideo {
   std::string start(const VideoSettings& settings);
   // One 320x200 frame of 0x00RRGGBB words.
   std::string addFrame(const uint32_t* pixels);
-  // Ends the input and waits for ffmpeg; a non-zero exit is an error.
+  // Ends the input and waits for ffmpeg; a non-zero exit is an error. Both give up at
+  // once (returning InterruptedMessage) when a stop is requested, and ffmpeg is stopped.
   std::string finish();
 
  private:
   std::string waitForExit();
+  void stopEncoder();
   int scale_ = 4;
   int pipe_ = -1;
   pid_t pid_ = -1;

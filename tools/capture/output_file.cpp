@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "stop_signal.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -25,14 +27,16 @@ std::string copyInto(const std::string& from, FILE* to) {
   char buffer[1 << 16];
   size_t got;
   std::string error;
-  while (error.empty() && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+  while (error.empty() && !stopRequested() && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
     if (std::fwrite(buffer, 1, got, to) != got) error = std::strerror(errno);
   std::fclose(in);
-  return error;
+  return stopRequested() ? InterruptedMessage : error;
 }
 }  // namespace
 
-OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {}
+OutputFile::OutputFile(std::string finalPath, std::string description)
+    : finalPath_(std::move(finalPath)),
+      description_(description.empty() ? "\"" + finalPath_ + "\"" : std::move(description)) {}
 
 OutputFile::~OutputFile() {
   if (stream_) std::fclose(stream_);
@@ -40,7 +44,7 @@ OutputFile::~OutputFile() {
 }
 
 std::string OutputFile::failure(const std::string& what) const {
-  return "cannot write \"" + finalPath_ + "\": " + what;
+  return "cannot write " + description_ + ": " + what;
 }
 
 std::string OutputFile::open() { return create(true); }
@@ -64,9 +68,13 @@ std::string OutputFile::create(bool allowDirect) {
     return stream_ ? std::string() : failure(std::strerror(errno));
   }
   fs::path directory = device_ ? fs::temp_directory_path(ec) : target.parent_path();
-  if (directory.empty()) directory = ".";
+  if (directory.empty()) directory = device_ ? "/tmp" : ".";
   writePath_ = temporaryName(directory, target.filename().string());
   stream_ = std::fopen(writePath_.c_str(), "wb");
+  // A device is written through a temporary file elsewhere: name that directory.
+  if (!stream_ && device_)
+    return failure("cannot make its temporary file in \"" + directory.string() +
+                   "\": " + std::strerror(errno));
   if (!stream_) return failure(std::strerror(errno));
   temporary_ = true;
   return {};
@@ -90,6 +98,7 @@ std::string OutputFile::commit() {
     if (!device) return failure(std::strerror(errno));
     error = copyInto(writePath_, device);
     if (std::fclose(device) != 0 && error.empty()) error = std::strerror(errno);
+    if (isInterruption(error)) return error;
     return error.empty() ? std::string() : failure(error);
   }
   if (std::rename(writePath_.c_str(), finalPath_.c_str()) != 0) return failure(std::strerror(errno));

@@ -8,7 +8,8 @@
 
 class OutputFile {
  public:
-  explicit OutputFile(std::string finalPath);
+  // description names the output in messages (default: the final path in quotes).
+  explicit OutputFile(std::string finalPath, std::string description = "");
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -27,12 +28,13 @@ class OutputFile {
   std::string commit();
 
   const std::string& finalPath() const { return finalPath_; }
-  std::string failure(const std::string& what) const;  // "cannot write "<final>": what"
+  std::string failure(const std::string& what) const;  // "cannot write <description>: what"
 
  private:
   std::string create(bool allowDirect);
   std::string closeStream();
   std::string finalPath_;
+  std::string description_;
   std::string writePath_;
   FILE* stream_ = nullptr;
   bool device_ = false;     // the final name is a device or a pipe

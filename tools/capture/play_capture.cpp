@@ -1,7 +1,6 @@
 #include "play_capture.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +16,10 @@
 #include "png_file.h"
 #include "progress_meter.h"
 #include "raw_frame.h"
+#include "stop_signal.h"
 #include "wav_file.h"
 
 namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-
 // Every output of one run, opened before the first frame so that a bad path is reported
 // at once, and committed together at the end.
 struct Outputs {
@@ -29,6 +27,7 @@ struct Outputs {
   std::unique_ptr<FfmpegVideo> encoder;
   std::unique_ptr<ContactSheet> contactSheet;
   std::string pngDir;
+  uint64_t pngCount = 0, firstPng = 0, lastPng = 0;  // the PNGs written so far
 };
 
 std::string openStream(const std::string& path, std::unique_ptr<OutputFile>& out) {
@@ -66,7 +65,9 @@ std::string openOutputs(const CaptureOptions& o, Outputs& out) {
     if (error.empty()) {
       // ffmpeg reads the sound from a WAV of its own beside the video, never kept.
       const std::filesystem::path beside = std::filesystem::path(out.video->writePath()).parent_path();
-      out.videoSound = std::make_unique<OutputFile>((beside / "sound.wav").string());
+      out.videoSound = std::make_unique<OutputFile>(
+          (beside / "sound.wav").string(),
+          "\"" + o.videoFile + "\" (its sound track, a temporary file beside it)");
       error = out.videoSound->open();
     }
   }
@@ -98,14 +99,21 @@ std::string writeFrame(Outputs& out, uint64_t frame, float t, const uint32_t* pi
   if (!out.pngDir.empty()) {
     const std::string error = writePngFile(pngPath(out.pngDir, frame), pixels, ScreenWidth, ScreenHeight);
     if (!error.empty()) return error;
+    if (out.pngCount++ == 0) out.firstPng = frame;
+    out.lastPng = frame;
   }
-  if (out.encoder) return out.encoder->addFrame(pixels);
+  if (out.encoder) {
+    const std::string error = out.encoder->addFrame(pixels);
+    if (!error.empty() && !isInterruption(error)) return out.video->failure(error);
+    return error;
+  }
   return {};
 }
 
 std::string commitAll(Outputs& out) {
   std::string error;
   if (out.encoder) error = out.encoder->finish();
+  if (!error.empty() && !isInterruption(error)) error = out.video->failure(error);
   if (error.empty() && out.video) error = out.video->commit();
   if (error.empty() && out.contactSheet) {
     error = writePng(out.sheet->stream(), out.contactSheet->image().data(), ContactSheet::Width,
@@ -116,12 +124,18 @@ std::string commitAll(Outputs& out) {
     if (error.empty() && file) error = file->commit();
   return error;
 }
-}  // namespace
 
-void requestCaptureStop() { stopRequested = 1; }
+// What an interrupted or failed capture leaves: the PNGs written so far stay (each is
+// complete); every other output is removed.
+std::string whatIsLeft(const Outputs& out) {
+  if (out.pngCount == 0) return "no output was written";
+  return "\"" + out.pngDir + "\" holds the " + std::to_string(out.pngCount) + " PNG frames written (" +
+         std::filesystem::path(pngPath("", out.firstPng)).string() + " to " +
+         std::filesystem::path(pngPath("", out.lastPng)).string() +
+         ", replacing files of those names); no other output was written";
+}
 
-std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
-  Outputs out;
+std::string captureFrames(const CaptureOptions& options, SongTimeline& song, Outputs& out) {
   VideoSettings video;
   if (!options.videoFile.empty()) {
     video.ffmpeg = findProgram("ffmpeg");
@@ -136,8 +150,10 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
   // The frames are drawn while the music is worked out.
   ParallelFrames frames(std::move(demo));
   FramePlan plan;
-  error = planFrames(song, options.fps, CaptureSpan{options.start, options.duration},
+  error = planFrames(song, options.fps,
+                     CaptureSpan{options.start, options.duration, options.fromOrder, options.toOrder},
                      !options.contactSheetFile.empty(), plan,
+                     !options.wavFile.empty() || !options.videoFile.empty(),
                      [&frames](uint32_t word) { frames.add(frameTime(word)); });
   frames.close();
   if (error.empty()) error = writeSound(plan, out);
@@ -151,6 +167,7 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
   if (out.video) {
     video.fps = options.fps;
     video.scale = options.scale;
+    video.small = options.smallVideo;
     video.audioWav = out.videoSound->writePath();
     video.outPath = out.video->writePath();
     out.encoder = std::make_unique<FfmpegVideo>();
@@ -161,7 +178,7 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
   ProgressMeter progress(ProgressMeter::styleFor(stderr, options.quiet), lastFrame + 1, options.fps);
   float t = 0;
   for (uint64_t k = 0; k <= lastFrame; ++k) {
-    if (stopRequested) return "interrupted; unfinished outputs were removed";
+    if (stopRequested()) return InterruptedMessage;
     t = frameTime(plan.words[k]);
     const uint32_t* pixels = frames.next();
     if (plan.kept(k)) error = writeFrame(out, k, t, pixels);
@@ -174,4 +191,15 @@ std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
     std::fprintf(stderr, "tarn-capture: note: the module ended at song time %.3f, before order 20\n",
                  static_cast<double>(t));
   return commitAll(out);
+}
+}  // namespace
+
+std::string capturePlaying(const CaptureOptions& options, SongTimeline& song) {
+  Outputs out;
+  const std::string error = captureFrames(options, song, out);
+  if (error.empty()) return error;
+  // A write that a signal cut short fails too; it is the interruption that counts.
+  if (isInterruption(error) || stopRequested()) return "interrupted: " + whatIsLeft(out);
+  if (out.pngCount > 0) return error + "; " + whatIsLeft(out);
+  return error;
 }

@@ -8,8 +8,6 @@
 #include "capture_options.h"
 #include "song_timeline.h"
 
-// Pictures are read from the working directory. Returns "" or a message for the user.
+// Pictures are read from the working directory. Returns "" or a message for the user
+// (after an interruption: "interrupted: " and what is left).
 std::string capturePlaying(const CaptureOptions& options, SongTimeline& song);
-
-// Set by a signal handler to stop the capture cleanly (outputs are then removed).
-void requestCaptureStop();

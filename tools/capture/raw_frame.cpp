@@ -5,6 +5,8 @@
 
 #include "driver/demo.h"
 
+static_assert(RawFrameBytes == ScreenWords * 4, "a raw frame is the shown screen");
+
 namespace {
 bool littleEndian() {
   const uint32_t one = 1;
@@ -14,10 +16,11 @@ bool littleEndian() {
 }
 }  // namespace
 
-bool writeRawFrame(FILE* out, const uint32_t* pixels) {
-  if (littleEndian())  // the words are already laid out as the file wants them
-    return std::fwrite(pixels, 4, ScreenWords, out) == size_t(ScreenWords);
-  std::vector<uint8_t> bytes(ScreenWords * 4);
+void encodeRawFrame(const uint32_t* pixels, uint8_t* bytes) {
+  if (littleEndian()) {  // the words are already laid out as the file wants them
+    std::memcpy(bytes, pixels, RawFrameBytes);
+    return;
+  }
   for (int i = 0; i < ScreenWords; ++i) {
     const uint32_t w = pixels[i];
     bytes[i * 4] = uint8_t(w);
@@ -25,5 +28,11 @@ bool writeRawFrame(FILE* out, const uint32_t* pixels) {
     bytes[i * 4 + 2] = uint8_t(w >> 16);
     bytes[i * 4 + 3] = uint8_t(w >> 24);
   }
+}
+
+bool writeRawFrame(FILE* out, const uint32_t* pixels) {
+  if (littleEndian()) return std::fwrite(pixels, 4, ScreenWords, out) == size_t(ScreenWords);
+  std::vector<uint8_t> bytes(RawFrameBytes);
+  encodeRawFrame(pixels, bytes.data());
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }

@@ -4,5 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 
+constexpr int RawFrameBytes = 320 * 200 * 4;  // 256,000
+
+// The frame's bytes, into out[0 .. RawFrameBytes).
+void encodeRawFrame(const uint32_t* pixels, uint8_t* out);
+
 // Writes one frame of 64,000 words; false on a write error (errno tells why).
 bool writeRawFrame(FILE* out, const uint32_t* pixels);

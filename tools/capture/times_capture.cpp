@@ -1,59 +1,60 @@
 #include "times_capture.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <vector>
 
+#include "append_file.h"
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
+#include "input_file.h"
 #include "raw_frame.h"
+#include "song_time_lines.h"
+#include "stop_signal.h"
 
-std::string readSongTimes(const std::string& path, std::vector<float>& times) {
-  std::ifstream in(path);
-  if (!in) return "cannot read times file \"" + path + "\": " + std::strerror(errno);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) continue;
-    const char* start = line.c_str() + first;
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\r')) ++end;
-    if (end == start || *end != '\0' || !std::isfinite(value))
-      return path + ":" + std::to_string(number) + ": not a song time: \"" + line + "\"";
-    // The frame loop holds song time as a 32-bit float.
-    times.push_back(static_cast<float>(value));
-  }
-  return {};
-}
-
-std::string captureTimes(const std::vector<float>& times, const std::string& rawPath) {
-  std::unique_ptr<Demo> demo = makeDemo();
-  std::string error = prepareDemo(*demo);
+std::string captureTimes(const std::string& timesPath, const std::string& rawPath) {
+  InputFile times("times file \"" + timesPath + "\"");
+  std::string error = times.open(timesPath);
   if (!error.empty()) return error;
 
-  FILE* out = std::fopen(rawPath.c_str(), "ab");
-  if (!out) return "cannot write \"" + rawPath + "\": " + std::strerror(errno);
-  const long startSize = std::ftell(out);
+  std::unique_ptr<Demo> demo = makeDemo();
+  error = prepareDemo(*demo);
+  if (!error.empty()) return error;
 
-  for (float t : times) {
+  AppendFile out(rawPath);
+  error = out.open();
+  if (!error.empty()) return error;
+
+  std::vector<uint8_t> frame(RawFrameBytes);
+  uint64_t written = 0;
+  SongTimeLines lines(timesPath, [&](float t) -> std::string {
+    if (stopRequested()) return InterruptedMessage;
     runFramePass(*demo, t);
-    if (!writeRawFrame(out, demo->screenPixels())) {
-      error = "cannot write \"" + rawPath + "\": " + std::strerror(errno);
-      break;
+    encodeRawFrame(demo->screenPixels(), frame.data());
+    std::string failed = out.append(frame.data(), frame.size());
+    if (failed.empty()) ++written;
+    return failed;
+  });
+  std::vector<char> chunk(size_t(1) << 16);
+  for (;;) {
+    size_t got = 0;
+    error = times.read(chunk.data(), chunk.size(), got);
+    if (!error.empty()) break;
+    error = got == 0 ? lines.finish() : lines.feed(chunk.data(), got);
+    if (!error.empty() || got == 0) break;
+  }
+  if (error.empty()) return out.close();
+  if (isInterruption(error) || stopRequested()) {
+    // Every frame went out in one piece: what was drawn stays, and is said.
+    if (written == 0) {
+      out.undo();
+      return "interrupted: no frame was written to \"" + rawPath + "\"";
     }
+    out.close();
+    return "interrupted: \"" + rawPath + "\" holds the " + std::to_string(written) +
+           " frames of this run drawn so far (the first " + std::to_string(written) +
+           " song times of \"" + timesPath + "\")";
   }
-  if (std::fclose(out) != 0 && error.empty())
-    error = "cannot write \"" + rawPath + "\": " + std::strerror(errno);
-  if (!error.empty() && startSize >= 0) {
-    // Leave only whole frames behind: cut back to where this run started.
-    std::error_code ignored;
-    std::filesystem::resize_file(rawPath, static_cast<uintmax_t>(startSize), ignored);
-  }
+  out.undo();
   return error;
 }

@@ -1,12 +1,13 @@
 #pragma once
 #include <string>
-#include <vector>
 
-// Reads one song time per line (blank lines ignored). Returns an empty string, or a
-// message naming the file and the offending line.
-std::string readSongTimes(const std::string& path, std::vector<float>& times);
-
-// One frame pass per time, exactly as the demo's loop does it, with the frames' 200
-// shown rows appended to rawPath. Pictures are read from the working directory.
-// Returns an empty string or a message; on failure no partial frame is left in rawPath.
-std::string captureTimes(const std::vector<float>& times, const std::string& rawPath);
+// The exact-output contract: the times file is read as a stream (see song_time_lines.h
+// for its grammar), and each song time is one frame pass, exactly as the demo's loop
+// does it, with the frame's 200 shown rows appended to rawPath as soon as it is drawn.
+// Pictures are read from the working directory. Memory stays the same however long the
+// file is, and a pipe or a FIFO may feed it.
+//
+// Returns an empty string or a message naming the file and the problem; on failure no
+// frame of this run is left in rawPath. After a stop request, the whole frames drawn so
+// far stay and the message, starting "interrupted", says how many.
+std::string captureTimes(const std::string& timesPath, const std::string& rawPath);

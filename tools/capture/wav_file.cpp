@@ -16,12 +16,11 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 }  // namespace
 
-bool writeWav(FILE* out, const std::vector<int16_t>& samples) {
+bool writeWav(FILE* out, const SoundTrack& sound) {
   constexpr uint32_t Channels = 2, BytesPerSample = 2;
-  const uint64_t dataBytes = uint64_t(samples.size()) * BytesPerSample;
+  const uint64_t dataBytes = sound.frames() * Channels * BytesPerSample;
   if (dataBytes > 0xFFFFFFFFull - 36) return false;
   std::vector<uint8_t> bytes;
-  bytes.reserve(44 + dataBytes);
   putTag(bytes, "RIFF");
   put32(bytes, uint32_t(36 + dataBytes));
   putTag(bytes, "WAVE");
@@ -35,6 +34,14 @@ bool writeWav(FILE* out, const std::vector<int16_t>& samples) {
   put16(bytes, BytesPerSample * 8);
   putTag(bytes, "data");
   put32(bytes, uint32_t(dataBytes));
-  for (int16_t s : samples) put16(bytes, uint16_t(s));
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) return false;
+  std::vector<uint8_t> data;
+  return sound.forEach([&](const int16_t* samples, size_t frames) {
+    data.resize(frames * Channels * BytesPerSample);
+    for (size_t i = 0; i < frames * Channels; ++i) {
+      data[2 * i] = uint8_t(uint16_t(samples[i]));
+      data[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+    }
+    return std::fwrite(data.data(), 1, data.size(), out) == data.size();
+  });
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "sound_track.h"
+
 // Writes the header and the interleaved samples; false on a write error or a sound too
 // long for the format's 32-bit sizes.
-bool writeWav(FILE* out, const std::vector<int16_t>& interleavedStereo);
+bool writeWav(FILE* out, const SoundTrack& sound);

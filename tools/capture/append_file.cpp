@@ -1,0 +1,78 @@
+#include "append_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "posix_io.h"
+#include "stop_signal.h"
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string AppendFile::failure(const std::string& why) const {
+  return "cannot write \"" + path_ + "\": " + why;
+}
+
+std::string AppendFile::open() {
+  constexpr int Flags = O_WRONLY | O_APPEND | O_BINARY | O_CLOEXEC;
+  for (;;) {
+    fd_ = ::open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
+    created_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), Flags);
+    if (fd_ >= 0) break;
+    // Opening a FIFO waits for its reader; a stop request ends the wait.
+    if (errno == EINTR && !stopRequested()) continue;
+    if (errno == EINTR) return InterruptedMessage;
+    return failure(errno == EISDIR ? "it is a directory" : std::strerror(errno));
+  }
+#ifndef _WIN32
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+    ::close(fd_);
+    fd_ = -1;
+    return failure("another program is writing it (a second tarn-capture appending to the same "
+                   "file is refused)");
+  }
+#endif
+  struct stat st {};
+  if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) startSize_ = st.st_size;
+  return {};
+}
+
+std::string AppendFile::append(const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const auto wrote = ::write(fd_, p, static_cast<unsigned>(size));
+    if (wrote < 0 && errno == EINTR) {
+      if (stopRequested()) return InterruptedMessage;
+      continue;
+    }
+    if (wrote <= 0) return failure(wrote < 0 ? std::strerror(errno) : "nothing was written");
+    p += wrote;
+    size -= static_cast<size_t>(wrote);
+  }
+  return {};
+}
+
+std::string AppendFile::close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && ::close(fd) != 0) return failure(std::strerror(errno));
+  return {};
+}
+
+void AppendFile::undo() {
+  if (created_) {
+    std::remove(path_.c_str());  // while still locked: no other run has written to it
+  } else if (startSize_ >= 0 && fd_ >= 0) {
+#ifdef _WIN32
+    _chsize_s(fd_, startSize_);
+#else
+    if (ftruncate(fd_, startSize_) != 0) {
+    }
+#endif
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}

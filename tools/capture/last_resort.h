@@ -1,0 +1,17 @@
+#pragma once
+// The last resort of tarn-capture's main: anything a step throws (an allocation that
+// fails, a library's exception) is reported on one line and exits 1, never an abort.
+#include <cstdio>
+#include <exception>
+
+template <class Body>
+int runReportingFailures(Body body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tarn-capture: unexpected failure: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "tarn-capture: unexpected failure\n");
+  }
+  return 1;
+}

@@ -1,0 +1,44 @@
+#include "output_paths.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+// The same file, however spelled: the same file on disk when both exist, otherwise the
+// same absolute path once links, "." and ".." are resolved.
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && canonicalA == canonicalB;
+}
+
+bool isDevNull(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec) && fs::equivalent(path, "/dev/null", ec);
+}
+}  // namespace
+
+std::string checkOutputPaths(const CaptureOptions& o) {
+  const std::vector<std::pair<const char*, const std::string*>> paths = {
+      {"--times", &o.timesFile},     {"--raw", &o.rawFile},
+      {"--video", &o.videoFile},     {"--png-dir", &o.pngDir},
+      {"--wav", &o.wavFile},         {"--contact-sheet", &o.contactSheetFile},
+      {"--song-times", &o.songTimesFile}};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& a = *paths[i].second;
+    if (a.empty() || isDevNull(a)) continue;
+    for (size_t j = i + 1; j < paths.size(); ++j) {
+      const std::string& b = *paths[j].second;
+      if (!b.empty() && sameFile(a, b))
+        return std::string(paths[i].first) + " and " + paths[j].first + " name the same file (\"" +
+               a + "\", \"" + b + "\"): give each a path of its own";
+    }
+  }
+  return {};
+}
