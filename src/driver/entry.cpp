@@ -4,6 +4,7 @@
 #include "driver/entry.h"
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -37,9 +38,26 @@ int stopStartUp(const std::string& problem) {
   tearDown();
   return 1;
 }
-}  // namespace
 
-int runDemo(void* instanceHandle) {
+// The last resort: something threw where nothing should. The log gets the reason and
+// its closing line, the user a box, and the program exits 1 rather than aborting.
+int stopUnexpectedly(const std::string& what) {
+  const std::string problem = "unexpected failure: " + what;
+  logLine((problem + "\n").c_str());
+  tearDown();
+  showMessageBox(problem.c_str(), "Error");
+  return 1;
+}
+
+// Once the window is open it answers Escape and its closing during the slower start-up
+// steps too, not only from the first frame on.
+bool quitDuringStartUp() {
+  if (!drainMessages()) return false;
+  tearDown();
+  return true;
+}
+
+int runDemoSteps(void* instanceHandle) {
   const int fullScreen = askYesNo("kaikenlaista?", "question") == 1 ? 1 : 0;
   theTimer = new (std::nothrow) PrecisionTimer();
   theLog = new (std::nothrow) DemoLog(LogFileName);
@@ -60,6 +78,7 @@ int runDemo(void* instanceHandle) {
   } catch (const std::bad_alloc&) {
     return stopStartUp("not enough memory for the demo's buffers");
   }
+  if (quitDuringStartUp()) return 0;
   const std::string pictureProblem = loadPictures(demo->pictures);
   if (!pictureProblem.empty()) return stopStartUp(pictureProblem);
   frameBuffer.pixels32 = demo->frameMemory.data();  // in place of init's pixel memory
@@ -69,14 +88,17 @@ int runDemo(void* instanceHandle) {
     showMessageBox("Can't init bass", "Error");
     std::exit(0);  // the log is flushed and closed, without its closing line
   }
+  if (quitDuringStartUp()) return 0;
   const uint32_t handle = music->load(ModuleFileName);  // a failed load shows in the position
   music->start();
   music->setPositionScaler(handle, 256);
+  if (quitDuringStartUp()) return 0;
 
   if (!precalculate(*demo)) {
     logLine("unable to allocate the sphere scene's sample grid\n");
     std::exit(1);
   }
+  if (quitDuringStartUp()) return 0;
   music->play(handle);
 
   for (;;) {
@@ -89,4 +111,15 @@ int runDemo(void* instanceHandle) {
 
   tearDown();
   return 0;
+}
+}  // namespace
+
+int runDemo(void* instanceHandle) {
+  try {
+    return runDemoSteps(instanceHandle);
+  } catch (const std::exception& e) {
+    return stopUnexpectedly(e.what());
+  } catch (...) {
+    return stopUnexpectedly("an unknown exception");
+  }
 }

@@ -30,11 +30,16 @@ std::string loadPictureFile(const std::string& path, uint8_t* picture, uint8_t* 
   if (!file) return describeOpenFailure(path, errno);
 
   static uint8_t scratchPalette[PaletteBytes];  // dropped palettes land here, unread
+  // A short file is read as far as it goes (the rest stays as it was); a read that
+  // fails (an I/O error) is another matter: the picture would be shown half read.
   std::fseek(file, HeaderBytes, SEEK_SET);
   std::fread(palette ? palette : scratchPalette, 1, PaletteBytes, file);
-  for (int row = 0; row < PictureHeight; ++row)
+  for (int row = 0; row < PictureHeight && !std::ferror(file); ++row)
     std::fread(picture + row * PictureWidth, 1, PictureWidth, file);
+  const int readError = std::ferror(file) ? errno : 0;
   std::fclose(file);
+  if (readError != 0)
+    return "cannot read picture \"" + path + "\": " + std::strerror(readError);
   return {};
 }
 

@@ -34,9 +34,9 @@ extern const char* const PictureFileNames[PictureFileCount];
 // Loads one picture file by the fixed layout into picture (and palette, or a scratch
 // area when palette is null). A file shorter than the layout leaves the unread rest of
 // the buffers as they were. Returns an empty string, or a message naming the file and
-// the problem when it cannot be opened as a regular file.
+// the problem when it cannot be opened as a regular file or a read of it fails.
 std::string loadPictureFile(const std::string& path, uint8_t* picture, uint8_t* palette);
 
 // Loads all ten pictures from directory (empty: the working directory) in load order.
-// Stops at the first file that cannot be opened and returns its message.
+// Stops at the first file that cannot be opened or read and returns its message.
 std::string loadPictures(Pictures& pictures, const std::string& directory = "");

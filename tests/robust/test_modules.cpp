@@ -111,6 +111,22 @@ std::vector<uint8_t> xmModule() {
   out.insert(out.end(), 64 * 2, uint8_t(0x80));
   return out;
 }
+// An order list holding only the end-of-song marker: nothing to play.
+std::vector<uint8_t> noOrders() {
+  std::vector<uint8_t> bytes = assetgen::encodeS3m(s3mSong(1));
+  constexpr size_t OrderList = 0x60;
+  bytes[OrderList] = 0xFF;
+  return bytes;
+}
+
+// The slowest song the format allows: 254 ticks a row at tempo 33 (19 s a row), so that
+// the demo's 20 orders would take seven hours.
+std::vector<uint8_t> slowSong() {
+  S3mSong song = s3mSong(OrderCount);
+  song.initialSpeed = 254;
+  song.initialTempo = 33;
+  return assetgen::encodeS3m(song);
+}
 }  // namespace
 
 std::vector<TestModule> makeTestModules() {
@@ -121,5 +137,7 @@ std::vector<TestModule> makeTestModules() {
       {"jump.s3m", s3mWithJump(1, 0, 15)},
       {"fast.mod", modModule()},
       {"fast.xm", xmModule()},
+      {"no-orders.s3m", noOrders()},
+      {"slow.s3m", slowSong()},
   };
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ struct AssetFile {
 // The ten pictures in the demo's load order, then the module.
 const std::vector<AssetFile>& assetFiles();
 
-// Writes every file into dir, creating dir (and its parents) if missing. Returns an empty
-// string on success, otherwise a message naming the path that could not be written.
-std::string writeAssets(const std::string& dir);
+// Writes every file into dir, creating dir (and its parents) if missing. Each file
+// appears under its name only once it is complete. Returns an empty string on success,
+// a message naming the path that could not be written and why, or InterruptedMessage
+// when stopRequested (looked at before each file) says so.
+constexpr const char* InterruptedMessage = "interrupted";
+std::string writeAssets(const std::string& dir, const std::function<bool()>& stopRequested = {});
 
 }  // namespace assetgen

@@ -1,12 +1,18 @@
 // tarn-assetgen DIR: writes the demo's ten pictures and its music module into DIR.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
 #include "asset_files.h"
+#include "platform/posix/standard_streams.h"
 
 namespace {
+// Ctrl-C or kill: the file being written is finished (each takes a fraction of a
+// second), no other is begun, and no temporary file is left.
+volatile std::sig_atomic_t stopSignal = 0;
+void onStopSignal(int number) { stopSignal = number; }
 
 void printUsage(std::FILE* to) {
   std::fprintf(to,
@@ -18,6 +24,9 @@ void printUsage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  reopenClosedStandardStreams();
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     printUsage(stdout);
     return 0;
@@ -29,13 +38,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string error = assetgen::writeAssets(argv[1]);
+    const std::string error = assetgen::writeAssets(argv[1], [] { return stopSignal != 0; });
+    if (stopSignal != 0) {
+      std::fprintf(stderr, "tarn-assetgen: interrupted; the files not reached were left as they were\n");
+      return 128 + stopSignal;
+    }
     if (!error.empty()) {
       std::fprintf(stderr, "tarn-assetgen: %s\n", error.c_str());
       return 1;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tarn-assetgen: %s\n", e.what());
+    std::fprintf(stderr, "tarn-assetgen: unexpected failure: %s\n", e.what());
     return 1;
   }
   return 0;

@@ -133,7 +133,7 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, boo
     }
     if (isLastPass(t)) break;
     if (static_cast<double>(k) / fps > LongestDemoSeconds)
-      return "the song does not pass order 20 within an hour; is it looping?";
+      return "the song does not pass order 20 within an hour of playing (it loops, or is far slower than the demo)";
   }
   const uint64_t count = plan.frameCount();
   if (count == 0) return "the module holds no sound";

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <libopenmpt/libopenmpt.hpp>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -29,11 +29,32 @@ std::string ModuleStream::load(const std::string& path) {
   std::error_code error;
   if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
     return "cannot open module \"" + path + "\": not a regular file";
-  std::ifstream file(path, std::ios::binary);
+  FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return "cannot open module \"" + path + "\": " + std::strerror(errno);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-  if (file.bad()) return "cannot read module \"" + path + "\": read error";
+  // Read in pieces, never more than a module can hold: a huge file is refused after
+  // MaxFileBytes, not read whole into memory.
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  try {
+  constexpr size_t Piece = size_t(1) << 20;
+  while (problem.empty()) {
+    const size_t had = bytes.size();
+    bytes.resize(had + Piece);
+    const size_t got = std::fread(bytes.data() + had, 1, Piece, file);
+    bytes.resize(had + got);
+    if (std::ferror(file))
+      problem = "cannot read module \"" + path + "\": " + std::strerror(errno);
+    else if (bytes.size() > MaxFileBytes)
+      problem = "cannot load module \"" + path + "\": it is larger than " +
+                std::to_string(MaxFileBytes >> 20) + " MB, more than any module holds";
+    else if (got < Piece)
+      break;
+  }
+  } catch (const std::bad_alloc&) {
+    problem = "cannot load module \"" + path + "\": not enough memory to read it";
+  }
+  std::fclose(file);
+  if (!problem.empty()) return problem;
   return loadFromMemory(bytes, path);
 }
 
@@ -50,6 +71,10 @@ std::string ModuleStream::loadFromMemory(const std::vector<uint8_t>& bytes,
     module_ = std::make_unique<openmpt::module>(bytes, quiet);
   } catch (const std::exception& e) {
     return "cannot load module \"" + name + "\": " + e.what();
+  }
+  if (module_->get_num_orders() == 0) {
+    module_.reset();
+    return "cannot load module \"" + name + "\": it has no orders, so nothing to play";
   }
   module_->set_repeat_count(0);
   module_->ctl_set_text("play.at_end", "stop");  // the song ends at its last row, no fade

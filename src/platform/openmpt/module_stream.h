@@ -30,6 +30,9 @@ class module;
 class ModuleStream {
  public:
   static constexpr int SampleRate = 44100;
+  // The largest module file loaded: far beyond any real module (the formats' own limits
+  // keep them to a few megabytes of samples), small enough to read in a blink.
+  static constexpr size_t MaxFileBytes = size_t(64) << 20;
 
   ModuleStream();
   ~ModuleStream();
@@ -37,7 +40,8 @@ class ModuleStream {
   ModuleStream& operator=(const ModuleStream&) = delete;
 
   // Loads the module file (replacing any earlier one). Returns "" or a message naming
-  // the file and the reason.
+  // the file and the reason: it cannot be opened or read, it is larger than
+  // MaxFileBytes, libopenmpt refuses it, or it has no orders.
   std::string load(const std::string& path);
   // The same from bytes already in memory; name is used in the message.
   std::string loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);

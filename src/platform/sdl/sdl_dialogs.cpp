@@ -7,6 +7,7 @@
 
 #include "platform/port.h"
 #include "sdl_report.h"
+#include "sdl_stop_signals.h"
 
 namespace {
 std::string questionNote;
@@ -32,6 +33,7 @@ int askYesNo(const char* text, const char* caption) {
   const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons,
                                   nullptr};
   int answer = 0;
+  setStopSignalsPumped(false);  // the box waits inside SDL
   if (SDL_ShowMessageBox(&box, &answer) < 0) {
     // No display, or no fonts for the box: a window is the safe answer.
     questionNote = "the question \"" + std::string(text) + "\" could not be shown (" +
@@ -44,6 +46,7 @@ int askYesNo(const char* text, const char* caption) {
 
 void showMessageBox(const char* text, const char* caption) {
   std::fprintf(stderr, "tarn: %s: %s\n", caption, text);
+  setStopSignalsPumped(false);  // the box waits inside SDL
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 

@@ -1,10 +1,13 @@
-// The message pump: Escape and closing the window are the quit message.
+// The message pump: Escape, closing the window and a stop signal are the quit message.
 #include <SDL.h>
 
 #include "platform/port.h"
+#include "sdl_stop_signals.h"
 
 bool drainMessages() {
   static bool quit = false;
+  setStopSignalsPumped(true);
+  if (stopSignalNumber() != 0) quit = true;  // SIGINT or SIGTERM: as Escape
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) quit = true;
