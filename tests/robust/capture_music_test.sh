@@ -8,12 +8,13 @@ set -uo pipefail
 CAPTURE=$(realpath "$1") FIXTURES=$(realpath "$2") ASSETS=$(realpath "$3")
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 MODULES=$META/modules
+FAILING=()
 mkdir -p "$MODULES" && "$FIXTURES" modules "$MODULES" || fail "cannot make the test modules"
 
 # run_capture [OPTIONS...]: a playing capture at 10 frames a second into times.txt.
 run_capture() {
   ERR=$META/$CASE.err
-  (cd "$WORK" && timeout 120 "$CAPTURE" --song-times times.txt --fps 10 --quiet "$@") 2>"$ERR"
+  (cd "$WORK" && timeout 120 "${FAILING[@]}" "$CAPTURE" --song-times times.txt --fps 10 --quiet "$@") 2>"$ERR"
   STATUS=$?
 }
 # times_where AWK-CONDITION: how many written song times ($1; prev is the one before,
@@ -25,12 +26,16 @@ times_where() {
 # Modules that cannot be loaded: status 1, a message naming the file, no output left.
 for entry in "missing:No such file or directory" "empty:the file is empty" \
   "random:error loading file" "truncated-10:error loading file" \
-  "truncated-96:error loading file" "directory:not a regular file"; do
+  "truncated-96:error loading file" "directory:not a regular file" \
+  "no-orders:it has no orders" "huge:it is larger than 64 MB" \
+  "read-fails-part-way:cannot read module \"pakuri2.s3m\": Input/output error"; do
   kind=${entry%%:*}
   new_case "case-module-$kind"
   make_module_variant "$kind"
   snapshot
+  [[ $kind == read-fails-part-way ]] && failing_reads pakuri2.s3m 300000
   run_capture
+  FAILING=()
   expect_status $STATUS 1
   expect_message "module \"pakuri2.s3m\"" "${entry#*:}"
   expect_unchanged

@@ -52,6 +52,7 @@ OUTCOMES=(
   "10-MB same"
   "directory stop:not a regular file"
   "unreadable stop:Permission denied"
+  "read-fails-part-way stop:cannot read picture"
   "image-id other"
   "colormap16 other"
   "rle other"
@@ -70,6 +71,10 @@ for picture in "${PICTURES[@]}"; do
         continue
       fi
       prefix=("${AS_USER[@]}")
+    fi
+    if [[ $kind == read-fails-part-way ]]; then  # an I/O error in the middle of the pixels
+      failing_reads "$picture" 30000
+      prefix=("${FAILING[@]}")
     fi
     new_case "case-$picture-$kind"
     make_picture_variant "$kind" "$picture"

@@ -27,29 +27,74 @@ expect_quiet
 (($(frames_in frames.raw) == 19)) || fail "$CASE: $(frames_in frames.raw) frames, expected 19"
 expect_unchanged frames.raw
 
+# The grammar's edges that are song times: a sign, an exponent, spaces, a CR, the
+# largest float.
+new_case case-edge-grammar
+printf '+2\n 2.5 \r\n\n1.5e1\n-0.0\n3.4028234e38\n' >"$WORK/times.txt"
+snapshot
+run_capture times.txt frames.raw
+expect_status $STATUS 0
+expect_quiet
+(($(frames_in frames.raw) == 5)) || fail "$CASE: $(frames_in frames.raw) frames, expected 5"
+expect_unchanged frames.raw
+
 # Bad times files and outputs: status 1 and a message naming the file and the problem;
-# no frames are left behind.
+# no frames are left behind (the times are drawn as they are read, so a bad line late in
+# the file comes after frames were written: they are taken back).
 while IFS='|' read -r name times raw message; do
   new_case "case-$name"
+  prefix=()
   case $name in
     not-a-number) printf '1.5\n2.5 orders\n' >"$WORK/times.txt" ;;
     nan) printf '1\nnan\n' >"$WORK/times.txt" ;;
     infinite) printf 'inf\n' >"$WORK/times.txt" ;;
+    hex) printf '1\n0x10\n' >"$WORK/times.txt" ;;
+    beyond-float) printf '1\n2\n3.5e38\n' >"$WORK/times.txt" ;;
+    beyond-double) printf '1e400\n' >"$WORK/times.txt" ;;
+    embedded-nul) printf '1\0 2\n' >"$WORK/times.txt" ;;
+    line-of-a-megabyte) head -c 1000000 /dev/zero | tr '\0' 7 >"$WORK/times.txt" ;;
+    times-is-a-directory) mkdir "$WORK/times-dir" ;;
+    read-fails-part-way)
+      awk 'BEGIN { for (k = 0; k < 400; ++k) print k / 20 }' >"$WORK/times.txt"
+      failing_reads times.txt 1000
+      prefix=("${FAILING[@]}")
+      ;;
     *) printf '1\n2\n' >"$WORK/times.txt" ;;
   esac
   [[ $name == raw-is-a-directory ]] && mkdir "$WORK/frames.raw"
+  [[ $name == raw-holds-frames ]] && printf '%0256000d' 0 >"$WORK/frames.raw" &&
+    printf '1\n2\nthree\n' >"$WORK/times.txt"
   snapshot
-  run_capture "$times" "$raw"
+  ERR=$META/$CASE.err
+  (cd "$WORK" && timeout 300 "${prefix[@]}" "$CAPTURE" --times "$times" --raw "$raw") 2>"$ERR"
+  STATUS=$?
   expect_status $STATUS 1
   expect_message "$message"
-  expect_unchanged
+  (($(wc -c <"$ERR") < 400)) || fail "$CASE: a message of $(wc -c <"$ERR") bytes"
+  if [[ $name == raw-holds-frames ]]; then
+    # Cut back to the earlier run's frame (its time of change moves with the cut).
+    [[ $(md5sum <"$WORK/frames.raw") == "$(printf '%0256000d' 0 | md5sum)" ]] ||
+      fail "$CASE: the earlier frames were not kept as they were"
+    expect_unchanged frames.raw
+  else
+    expect_unchanged
+  fi
 done <<'CASES'
 missing-times|no-such-times.txt|frames.raw|cannot read times file "no-such-times.txt"
 not-a-number|times.txt|frames.raw|times.txt:2: not a song time: "2.5 orders"
 nan|times.txt|frames.raw|times.txt:2: not a song time: "nan"
 infinite|times.txt|frames.raw|times.txt:1: not a song time: "inf"
+hex|times.txt|frames.raw|times.txt:2: not a song time: "0x10"
+beyond-float|times.txt|frames.raw|times.txt:3: not a song time: "3.5e38" (beyond the range of a 32-bit float)
+beyond-double|times.txt|frames.raw|times.txt:1: not a song time: "1e400" (beyond the range of a 32-bit float)
+embedded-nul|times.txt|frames.raw|times.txt:1: not a song time: "1\x00 2"
+line-of-a-megabyte|times.txt|frames.raw|times.txt:1: not a song time (longer than 256 bytes): "7777
+endless-device|/dev/zero|frames.raw|/dev/zero:1: not a song time (longer than 256 bytes)
+times-is-a-directory|times-dir|frames.raw|cannot read times file "times-dir": it is a directory
+read-fails-part-way|times.txt|frames.raw|cannot read times file "times.txt": Input/output error
 raw-in-missing-directory|times.txt|no-such-dir/frames.raw|cannot write "no-such-dir/frames.raw"
-raw-is-a-directory|times.txt|frames.raw|cannot write "frames.raw"
+raw-is-a-directory|times.txt|frames.raw|cannot write "frames.raw": it is a directory
+raw-holds-frames|times.txt|frames.raw|times.txt:3: not a song time: "three"
 CASES
 
 # A write that fails in the middle of a run, the file-size limit reached inside its second
@@ -69,5 +114,55 @@ expect_message 'cannot write "frames.raw": File too large'
 [[ $(md5sum <"$WORK/frames.raw") == "$held" ]] ||
   fail "$CASE: frames.raw holds $(stat -c %s "$WORK/frames.raw") bytes, not its one frame from before"
 expect_unchanged frames.raw
+
+# Two runs appending to one output: the second is refused while the first holds it.
+new_case case-output-locked
+printf '1\n2\n' >"$WORK/times.txt"
+exec 4>>"$WORK/frames.raw"  # this shell plays the first run: it holds the lock
+flock 4 || fail "$CASE: cannot lock frames.raw"
+snapshot
+run_capture times.txt frames.raw
+exec 4>&-
+expect_status $STATUS 1
+expect_message 'cannot write "frames.raw": another program is writing it'
+expect_unchanged
+
+# Standard streams closed: nothing the program opens may take their numbers.
+new_case case-standard-streams-closed
+printf '1\n2\n3\n' >"$WORK/times.txt"
+snapshot
+(cd "$WORK" && timeout 300 "$CAPTURE" --times times.txt --raw frames.raw 0<&- 1>&- 2>&-)
+STATUS=$? ERR=/dev/null
+expect_status $STATUS 0
+(($(frames_in frames.raw) == 3)) || fail "$CASE: $(frames_in frames.raw) frames, expected 3"
+expect_unchanged frames.raw
+
+# Signals, by phase: waiting for a times file that a pipe feeds slowly, and between
+# frames. The program stops within moments, keeps only whole frames, and says so.
+new_case case-signal-waiting-for-input
+mkfifo "$WORK/times.fifo"
+snapshot
+start_bg "$CAPTURE" --times times.fifo --raw frames.raw
+exec 3>"$WORK/times.fifo"  # returns once the program has opened it
+stop_bg TERM
+exec 3>&-
+expect_stopped_by TERM
+expect_message 'no frame was written to "frames.raw"'
+expect_unchanged
+
+new_case case-signal-between-frames
+mkfifo "$WORK/times.fifo"
+snapshot
+start_bg "$CAPTURE" --times times.fifo --raw frames.raw
+exec 3>"$WORK/times.fifo"
+printf '1\n2\n3\n' >&3
+wait_for size_is "$WORK/frames.raw" 768000 ||
+  fail "$CASE: the three frames did not arrive"
+stop_bg INT
+exec 3>&-
+expect_stopped_by INT
+expect_message '"frames.raw" holds the 3 frames of this run'
+(($(stat -c %s "$WORK/frames.raw") == 768000)) || fail "$CASE: not three whole frames"
+expect_unchanged frames.raw times.fifo  # writing to a FIFO moves its time of change
 
 note "$CASES times cases through tarn-capture passed"

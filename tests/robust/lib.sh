@@ -106,6 +106,7 @@ make_picture_variant() {  # make_picture_variant KIND FILE
     10-MB) head -c 10485760 /dev/urandom >>"$file" && truncate -s 10485760 "$file" ;;
     directory) rm -f "$file" && mkdir "$file" ;;
     unreadable) chmod 000 "$file" ;;
+    read-fails-part-way) ;;  # the file is good; its reads fail (see failing_reads)
     *) "$FIXTURES" picture "$kind" "$file" "$file.new" && mv "$file.new" "$file" ||
          fail "$CASE: cannot make the $kind variant" ;;
   esac
@@ -120,6 +121,56 @@ make_module_variant() {  # make_module_variant KIND
     random) head -c 4096 /dev/urandom >"$file" ;;
     truncated-*) truncate -s "${1#truncated-}" "$file" ;;
     directory) rm -f "$file" && mkdir "$file" ;;
+    no-orders) cp "$MODULES/no-orders.s3m" "$file" ;;
+    huge) truncate -s 100M "$file" ;;  # sparse: costs no disk
+    read-fails-part-way) ;;  # the file is good; its reads fail (see failing_reads)
     *) fail "$CASE: unknown module variant '$1'" ;;
   esac
+}
+
+# failing_reads FILE AFTER: sets FAILING to the command prefix under which reads of FILE
+# (its last path component) fail with EIO after AFTER bytes, as on a failing disk.
+failing_reads() {
+  [[ -n ${TARN_FAILING_READS:-} ]] || fail "TARN_FAILING_READS (the preload library) is not set"
+  FAILING=(env LD_PRELOAD="$TARN_FAILING_READS" TARN_FAIL_READ="$1" TARN_FAIL_AFTER="$2"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+}
+
+# wait_for COMMAND...: until the command succeeds; false after 120 s (a condition
+# awaited, never a fixed pause).
+wait_for() {
+  for _ in $(seq 1200); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+size_is() { [[ $(stat -c %s "$1" 2>/dev/null) == "$2" ]]; }  # size_is FILE BYTES
+
+# start_bg COMMAND...: runs it in $WORK in the background (stderr to $ERR, PID in BG_PID).
+start_bg() {
+  ERR=$META/$CASE.err
+  (cd "$WORK" && exec "$@") 2>"$ERR" &
+  BG_PID=$!
+  on_exit "kill -9 $BG_PID 2>/dev/null"
+}
+bg_running() { kill -0 "$BG_PID" 2>/dev/null; }
+# stop_bg SIGNAL: sends it; STATUS is the exit status (124 when it had not ended 60 s
+# later: a signal that was not honoured).
+stop_bg() {
+  kill -s "$1" "$BG_PID"
+  if wait_for_end; then
+    wait "$BG_PID"
+    STATUS=$?
+  else
+    kill -9 "$BG_PID" 2>/dev/null
+    wait "$BG_PID" 2>/dev/null
+    STATUS=124
+  fi
+}
+wait_for_end() { for _ in $(seq 600); do bg_running || return 0; sleep 0.1; done; return 1; }
+# expect_stopped_by SIGNAL: the program caught it, said so, and exited 128 + its number.
+expect_stopped_by() {
+  local want=$((128 + $(kill -l "$1")))
+  ((STATUS != 124)) || fail "$CASE: SIG$1 was not honoured within a minute"
+  ((STATUS == want)) || fail "$CASE: exit status $STATUS after SIG$1, expected $want: $(tail -n 5 "$ERR")"
+  expect_message "interrupted"
 }

@@ -62,10 +62,12 @@ std::string SongTimeLines::feed(const char* data, size_t size) {
       if (!error.empty()) return error;
       continue;
     }
-    if (line_.size() < MaxLineBytes)
-      line_ += data[i];
-    else
+    if (line_.size() == MaxLineBytes) {
+      // Refused at once: an endless line (a device that never ends) is not waited for.
       tooLong_ = true;
+      return endLine();
+    }
+    line_ += data[i];
   }
   return {};
 }
