@@ -12,6 +12,7 @@ const PictureFiles = ['qol-lumo.tga', 'zeb-lumo.tga', 'joulua.tga', 'code.tga', 
   'graphics.tga', 'design.tga', 'naamake2.tga', 'tu_uhh.tga', 'tu_hhu.tga'];
 const ModuleFile = 'pakuri2.s3m';
 const PictureFileBytes = 18 + 768 + 320 * 200;  // header, colour map, pixels: what is read
+const ClockRecordFrames = 3600;  // a minute of frames' clock readings is kept
 
 const element = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
@@ -67,6 +68,28 @@ function makeLogDevice(FS) {
   FS.mkdev('/tarn.log', device);
 }
 
+// Compiles tarn.wasm as it downloads where the server names its type (application/wasm).
+async function instantiateProgram(imports) {
+  const name = 'tarn.wasm';
+  let response;
+  try {
+    response = await fetch(name);
+  } catch (error) {
+    throw new Error(`cannot load the demo's program "${name}": ${error.message}`);
+  }
+  if (!response.ok) {
+    throw new Error(`cannot load the demo's program "${name}": the server answered ${response.status} ${response.statusText}`.trim());
+  }
+  try {
+    if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+      return await WebAssembly.instantiateStreaming(response, imports);
+    }
+    return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+  } catch (error) {
+    throw new Error(`the demo's program "${name}" cannot run in this browser: ${error.message}`);
+  }
+}
+
 function loadScript(src) {
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
@@ -120,8 +143,8 @@ class DemoPage {
     this.audio = new TarnAudio();
     this.quit = false;
     this.running = false;
-    this.answer = null;  // set by "play again": the question is answered as before
-    this.stats = {frames: 0, firstFrameMs: null, frameMs: []};
+    this.answer = null;  // the answer to the question; "play again" keeps it
+    this.stats = {frames: 0, firstFrameMs: null, frameMs: [], clock: []};
     document.addEventListener('keydown', (event) => this.key(event));
     document.addEventListener('fullscreenchange', () => {
       // In full screen the browser takes the first Escape to leave it: that ends the demo.
@@ -147,15 +170,21 @@ class DemoPage {
     event.preventDefault();
   }
 
+  // The start screen shows while the program and the files load; an answer given before
+  // the demo asks is kept until it does.
+  showQuestion() {
+    element('start').hidden = false;
+    element('yes').focus();
+  }
+
   // The click (or key) that answers the question is the user gesture: the sound output
   // and full screen are asked for inside it.
   answerQuestion(answer) {
-    if (!this.resolveQuestion) return;
+    if (element('start').hidden || this.answer !== null) return;
     element('start').hidden = true;
     this.startGesture(answer);
-    const resolve = this.resolveQuestion;
-    this.resolveQuestion = null;
-    resolve(answer);
+    this.answer = answer;
+    if (this.resolveQuestion) this.resolveQuestion(answer);
   }
 
   startGesture(answer) {
@@ -170,12 +199,17 @@ class DemoPage {
   }
 
   askYesNo(text) {
-    if (this.answer !== null) return Promise.resolve(this.answer);
-    element('loading').hidden = true;
     element('start').querySelector('.question').textContent = text;
-    element('start').hidden = false;
-    element('yes').focus();
+    if (this.answer !== null) return Promise.resolve(this.answer);
     return new Promise((resolve) => { this.resolveQuestion = resolve; });
+  }
+
+  // Loading failed: nothing will run.
+  stopped() {
+    element('start').hidden = true;
+    this.audio.stop();
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    document.body.dataset.state = 'stopped';
   }
 
   showMessage(caption, text) {
@@ -247,11 +281,21 @@ class DemoPage {
     return sample;
   }
 
+  // Each frame's song time (order + row / 64) and heard sample, against the page's clock:
+  // what the tests and the timing notes read.
+  notePosition(word) {
+    const stats = this.stats;
+    stats.songTime = (word & 0xFFFF) + (word >>> 16) / 16384;
+    if (stats.clock.length < ClockRecordFrames) stats.clock.push([performance.now(), stats.lastHeard, stats.songTime]);
+  }
+
   async run() {
+    element('loading').hidden = true;
     this.quit = false;
     this.running = true;
     this.stats.frames = 0;
     this.stats.frameMs = [];
+    this.stats.clock = [];
     document.body.dataset.state = 'playing';
     let result;
     try {
@@ -283,8 +327,7 @@ class DemoPage {
   playAgain() {
     if (this.running) return;
     element('end').hidden = true;
-    this.startGesture(this.fullScreen ? 1 : 0);
-    this.answer = this.fullScreen ? 1 : 0;
+    this.startGesture(this.answer);
     this.run();
   }
 }
@@ -294,15 +337,19 @@ async function start() {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     showMessage('This browser cannot run WebAssembly, so it cannot run the demo. ' +
         'Any current Chromium, Firefox or Safari can.');
+    document.body.dataset.state = 'stopped';
     return;
   }
   const mode = params.has('check') ? 'check' : params.has('bench') ? 'bench' : 'play';
   if (mode === 'play' && !TarnAudio.available()) {
     showMessage('This browser has no Web Audio, so the demo cannot play its music here. ' +
         'Any current Chromium, Firefox or Safari has it.');
+    document.body.dataset.state = 'stopped';
     return;
   }
   const page = mode === 'play' ? new DemoPage() : null;
+  if (page) page.showQuestion();
+  window.tarn.page = page;
   const assets = Promise.all([
     ...PictureFiles.map((name) => fetchAsset(name, 'picture')),
     ...(mode === 'play' ? [fetchAsset(ModuleFile, 'module')] : []),
@@ -310,23 +357,24 @@ async function start() {
   let module, bytes;
   try {
     await loadScript('tarn.js');
-    let aborted = null;
+    let programFailed;
+    const failure = new Promise((resolve, reject) => { programFailed = reject; });
     const made = createTarn({
       tarnPage: page,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onAbort: (what) => { aborted = what; },
+      onAbort: (what) => programFailed(new Error(`the demo's program stopped: ${what}`)),
       preRun: [(m) => makeLogDevice(m.FS)],
+      instantiateWasm(imports, receive) {
+        instantiateProgram(imports).then((made) => receive(made.instance, made.module), programFailed);
+        return {};
+      },
     });
-    [module, bytes] = await Promise.all([
-      made.catch((error) => {
-        throw new Error(`the demo's program "tarn.wasm" could not start: ${aborted || error.message || error}`);
-      }),
-      assets,
-    ]);
+    [module, bytes] = await Promise.all([Promise.race([made, failure]), assets]);
   } catch (error) {
     showMessage(error.message);
-    document.body.dataset.state = 'stopped';
+    if (page) page.stopped();
+    else document.body.dataset.state = 'stopped';
     return;
   }
   const names = [...PictureFiles, ...(mode === 'play' ? [ModuleFile] : [])];
@@ -337,7 +385,6 @@ async function start() {
     return;
   }
   page.module = module;
-  window.tarn.page = page;
   page.run();
 }
 

@@ -35,4 +35,7 @@ mergeInto(LibraryManager.library, {
   tarn_page_heard_sample: function() {
     return Module.tarnPage.heardSample();
   },
+  tarn_page_position: function(word) {
+    Module.tarnPage.notePosition(word >>> 0);
+  },
 });

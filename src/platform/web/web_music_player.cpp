@@ -67,6 +67,7 @@ class WebMusicPlayer final : public MusicPlayer {
   uint32_t position(uint32_t) override {
     const double heard = playing_ ? tarn_page_heard_sample() : 0;
     const uint32_t word = stream_.positionAt(heard > 0 ? static_cast<uint64_t>(heard) : 0);
+    tarn_page_position(word);
     return scalePositionWord(word, scale_);
   }
 

@@ -30,4 +30,6 @@ void tarn_page_audio_play();
 void tarn_page_audio_stop();
 // The index of the stream sample being heard now.
 double tarn_page_heard_sample();
+// The position word the frame loop got for it (the page shows it in its statistics).
+void tarn_page_position(uint32_t word);
 }

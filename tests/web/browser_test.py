@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""The web build's page in headless Chromium, served from 127.0.0.1 by this script.
+
+Usage: browser_test.py SITE_DIR NATIVE_CAPTURE ASSET_DIR WORK_DIR CASE...
+Cases:
+  check        ?check=times.txt renders the whole song in the browser; every frame's
+               SHA-256, taken from wasm memory, equals the native tarn-capture's
+  play         the start screen, No, the sound running (AudioWorklet), the song time
+               advancing and never going back, frames on the canvas (screenshots not
+               black and changing), Escape ends it: end screen, sound stopped, log lines
+  fallback     the same through the ScriptProcessorNode output (?audio=scriptprocessor)
+  fullscreen   Yes: the stage goes full screen; leaving full screen ends the demo
+  ending       a short module: the demo ends by itself after order 20; play again plays
+  assets       missing or broken files, no WebAssembly, no Web Audio: the page's message
+               names what is wrong and nothing waits
+Exit status 77 (skip) when the site is missing and TARN_WEB_REQUIRE is not 1.
+"""
+import base64
+import hashlib
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Chromium, ProtocolError, find_chromium  # noqa: E402
+from png_pixels import png_pixels  # noqa: E402
+
+FrameBytes = 320 * 200 * 4
+FastModule = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "..", "fuzz", "corpus", "module_stream", "fast.s3m")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Site:
+    """Serves the site folder on 127.0.0.1 (a free port), with files replaced for a case:
+    replace[name] = bytes, or None for a 404."""
+
+    def __init__(self, root, extra):
+        self.root, self.extra, self.replace = root, extra, {}
+        site = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=site.root, **kwargs)
+
+            def do_GET(self):
+                name = self.path.split("?")[0].lstrip("/") or "index.html"
+                body = site.replace.get(name, site.extra.get(name, ...))
+                if body is None:
+                    self.send_error(404, "Not Found")
+                elif body is ...:
+                    super().do_GET()
+                else:
+                    self.send_response(200)
+                    self.send_header("Content-Length", str(len(body)))
+                    self.send_header("Content-Type", self.guess_type(name))
+                    self.end_headers()
+                    self.wfile.write(body)
+
+            def end_headers(self):  # each case serves other bytes under the same names
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        Handler.extensions_map = dict(Handler.extensions_map, **{".wasm": "application/wasm"})
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_port}/"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+
+
+def whole_song_times():
+    return "".join("%.10f\n" % (k / 60) for k in range(1204))
+
+
+def native_digests(capture, assets, work, times):
+    folder = os.path.join(work, "native")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(assets):
+        if name.endswith(".tga"):
+            shutil.copy(os.path.join(assets, name), folder)
+    with open(os.path.join(folder, "times.txt"), "w") as f:
+        f.write(times)
+    subprocess.run([capture, "--times", "times.txt", "--raw", "frames.raw"], cwd=folder, check=True)
+    digests = []
+    with open(os.path.join(folder, "frames.raw"), "rb") as raw:
+        while frame := raw.read(FrameBytes):
+            digests.append(hashlib.sha256(frame).hexdigest())
+    return digests
+
+
+def case_check(browser, site, args):
+    times = site.extra["times.txt"].decode()
+    expected = native_digests(args.capture, args.assets, args.work, times)
+    page = open_page(browser, site, "?check=times.txt")
+    page.wait_for("['done', 'stopped'].includes(document.body.dataset.state)", timeout=600)
+    lines = page.evaluate("window.tarn.check || document.getElementById('result').textContent")
+    check(isinstance(lines, list), f"the check mode stopped: {lines}")
+    check(len(lines) == len(expected), f"{len(lines)} frames from the browser, {len(expected)} native")
+    for line, digest in zip(lines, expected):
+        index, t, got = line.split()
+        check(got == digest, f"frame {index} (song time {t}) differs from the native build's")
+    print(f"check: all {len(lines)} frames drawn in Chromium equal the native build's")
+
+
+def open_page(browser, site, query="", before_load=None):
+    page = browser.open_page(1280, 800)
+    if before_load:
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+    url = site.url + query
+    page.navigate(url)
+    page.wait_for(f"location.href === {json.dumps(url)} && document.getElementById('messages') !== null")
+    return page
+
+
+def state(page):
+    return page.evaluate("document.body.dataset.state || ''")
+
+
+def canvas_shot(page):
+    """The canvas as the screen shows it, at one screenshot pixel per frame pixel."""
+    box = page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                        " return [r.x, r.y, r.width]; })()")
+    shot = page.send("Page.captureScreenshot", {"format": "png", "clip": {
+        "x": box[0], "y": box[1], "width": box[2], "height": box[2] * 200 / 320, "scale": 320 / box[2]}})
+    width, height, channels, rows = png_pixels(base64.b64decode(shot["data"]))
+    return b"".join(rows), channels
+
+
+def lit_share(pixels, channels):
+    lit = sum(1 for i in range(0, len(pixels), channels) if max(pixels[i:i + 3]) > 24)
+    return lit * channels / len(pixels)
+
+
+def wait_for_start(page):
+    """The start screen shows at once, while the program and the files load."""
+    page.wait_for("!document.getElementById('start').hidden || document.body.dataset.state === 'stopped'")
+    check(state(page) != "stopped", f"the page stopped before the question: {messages(page)}")
+
+
+def messages(page):
+    return page.evaluate("document.getElementById('messages').textContent")
+
+
+def watch_song(page, seconds):
+    """Song times read over `seconds` of the run (at least two distinct ones)."""
+    times = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline or len(set(times)) < 2:
+        times.append(page.evaluate("window.tarn.page.stats.songTime"))
+        check(time.monotonic() < deadline + 60, f"the song time does not move: {times[-5:]}")
+        time.sleep(0.1)
+    return times
+
+
+def play_and_escape(page, kind):
+    wait_for_start(page)
+    check(page.evaluate("document.querySelector('#start .question').textContent") == "kaikenlaista?",
+          "the start screen does not ask \"kaikenlaista?\"")
+    page.click("#no")
+    page.wait_for("window.tarn.page.stats.frames > 0 || ['stopped', 'ended'].includes(document.body.dataset.state)")
+    check(state(page) == "playing", f"the demo did not play: {messages(page)}")
+    check(page.evaluate("window.tarn.page.audio.context.state") == "running", "the AudioContext is not running")
+    status = page.evaluate("window.tarn.page.audio.status")
+    check(status.startswith(kind), f"the sound goes through {status}, not {kind}")
+    size = page.evaluate("[document.getElementById('screen').style.width, document.getElementById('screen').style.height]")
+    check(size == ["1280px", "800px"], f"the canvas is shown at {size}, not 4x in a 1280x800 page")
+
+    first, channels = canvas_shot(page)
+    times = watch_song(page, 3)
+    check(all(a <= b for a, b in zip(times, times[1:])), f"the song time went back: {times}")
+    check(times[-1] > times[0], f"the song time did not advance: {times}")
+    # The title starts black and lights up within its first order.
+    deadline = time.monotonic() + 60
+    while True:
+        later, channels = canvas_shot(page)
+        if lit_share(later, channels) > 0.05:
+            break
+        check(time.monotonic() < deadline, "the canvas stayed black for a minute")
+    check(later != first, "the canvas did not change")
+
+    page.press("Escape", "Escape", 27)
+    page.wait_for("document.body.dataset.state !== 'playing'")
+    check(state(page) == "ended", f"Escape did not end the demo: state {state(page)}, {messages(page)}")
+    check(page.evaluate("!document.getElementById('end').hidden"), "no end screen")
+    check(page.evaluate("window.tarn.page.audio.context === null"), "the sound was not stopped")
+    page.collect_events()
+    log = [line for line in page.console if not line.startswith("tarn: ")]
+    check(log[:1] == ["logfile starts."], f"the log does not start as the demo's: {log[:3]}")
+    check(log[-1:] == ["every logfile,sadly,ends."], f"the log does not end as the demo's: {log[-3:]}")
+    check(any(line.endswith("] module pakuri2.s3m loaded...") and line.startswith("[") for line in log),
+          f"no time-stamped log line for the module: {log}")
+    check(not page.exceptions, f"exceptions in the page: {page.exceptions}")
+    return times
+
+
+def case_play(browser, site, args):
+    times = play_and_escape(open_page(browser, site), "AudioWorklet")
+    print(f"play: song time {times[0]:.4f} -> {times[-1]:.4f} over {len(times)} readings, "
+          "frames on the canvas, Escape ended it")
+
+
+def case_fallback(browser, site, args):
+    times = play_and_escape(open_page(browser, site, "?audio=scriptprocessor"), "ScriptProcessorNode")
+    print(f"fallback: song time {times[0]:.4f} -> {times[-1]:.4f} through the ScriptProcessorNode")
+
+
+def case_fullscreen(browser, site, args):
+    page = open_page(browser, site)
+    wait_for_start(page)
+    page.click("#yes")
+    page.wait_for("document.fullscreenElement !== null || ['stopped', 'ended'].includes(document.body.dataset.state)")
+    check(page.evaluate("document.fullscreenElement && document.fullscreenElement.id") == "stage",
+          f"Yes did not go full screen: {messages(page)}")
+    page.wait_for("window.tarn.page.stats.frames > 10")
+    page.evaluate("document.exitFullscreen()")  # what the browser does with the first Escape
+    page.wait_for("document.body.dataset.state !== 'playing'")
+    check(state(page) == "ended", f"leaving full screen did not end the demo: {state(page)}")
+    print("fullscreen: Yes went full screen; leaving it ended the demo")
+
+
+def case_ending(browser, site, args):
+    with open(FastModule, "rb") as f:
+        site.replace["pakuri2.s3m"] = f.read()
+    page = open_page(browser, site)
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("document.body.dataset.state === 'ended' || document.body.dataset.state === 'stopped'", 120)
+    check(state(page) == "ended", f"the demo did not end by itself: {messages(page)}")
+    last = page.evaluate("window.tarn.page.stats.songTime")
+    check(last > 20, f"it ended at song time {last}, not past order 20")
+    page.click("#again")
+    page.wait_for("document.body.dataset.state === 'playing' && window.tarn.page.stats.frames > 10")
+    page.press("Escape", "Escape", 27)
+    page.wait_for("document.body.dataset.state !== 'playing'")
+    check(state(page) == "ended", "Escape did not end the second run")
+    print(f"ending: ended by itself after order 20 (song time {last:.2f}); play again played")
+
+
+# name, how the case breaks the page, what its message must say
+AssetCases = [
+    ("missing picture", {"code.tga": None}, None, ['cannot load picture "code.tga"', "404"]),
+    ("short picture", {"tu_hhu.tga": b"\0" * 100}, None, ['picture "tu_hhu.tga" is 100 bytes']),
+    ("missing module", {"pakuri2.s3m": None}, None, ['cannot load module "pakuri2.s3m"', "404"]),
+    ("missing program", {"tarn.wasm": None}, None, ['"tarn.wasm"']),
+    ("no WebAssembly", {}, "delete window.WebAssembly;", ["cannot run WebAssembly"]),
+    ("no Web Audio", {}, "delete window.AudioContext; delete window.webkitAudioContext;", ["no Web Audio"]),
+]
+
+
+def case_assets(browser, site, args):
+    for name, replace, before_load, expected in AssetCases:
+        site.replace = replace
+        page = open_page(browser, site, before_load=before_load)
+        page.wait_for("document.body.dataset.state === 'stopped'")
+        text = messages(page)
+        check(all(part in text for part in expected), f"{name}: the page says {text!r}, not {expected}")
+        check(page.evaluate("document.getElementById('start').hidden && document.getElementById('loading').hidden"),
+              f"{name}: the start screen or the loading note is still shown")
+        print(f"assets: {name}: {text}")
+    # A module the player cannot read: the demo's own message after the click, then the end.
+    site.replace = {"pakuri2.s3m": b"not a module at all" * 50}
+    page = open_page(browser, site)
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("['stopped', 'ended'].includes(document.body.dataset.state)")
+    text = messages(page)
+    check('unable to load the music: cannot load module "pakuri2.s3m"' in text, f"bad module: the page says {text!r}")
+    check(state(page) == "ended", f"bad module: the demo did not end (state {state(page)})")
+    print(f"assets: unreadable module: {text}")
+
+
+Cases = {"check": case_check, "play": case_play, "fallback": case_fallback,
+         "fullscreen": case_fullscreen, "ending": case_ending, "assets": case_assets}
+
+
+class Args:
+    pass
+
+
+def main():
+    args = Args()
+    args.site, args.capture, args.assets, args.work = map(os.path.abspath, sys.argv[1:5])
+    cases = sys.argv[5:] or list(Cases)
+    if not os.path.isfile(os.path.join(args.site, "tarn.wasm")):
+        if os.environ.get("TARN_WEB_REQUIRE") == "1":
+            print(f"FAIL: the web build's site {args.site} is missing (cmake --build --preset web)")
+            return 1
+        print(f"SKIP: the web build's site {args.site} is missing")
+        return 77
+    if not find_chromium():
+        print("FAIL: chromium is not installed (scripts/setup --web installs it)")
+        return 1
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(os.path.join(args.work, "profile"))
+    site = Site(args.site, {"times.txt": whole_song_times().encode()})
+    failed = []
+    try:
+        with Chromium(os.path.join(args.work, "profile"),
+                      ["--autoplay-policy=no-user-gesture-required"]) as browser:
+            for name in cases:
+                try:
+                    Cases[name](browser, site, args)
+                except (Failure, ProtocolError) as error:
+                    print(f"FAIL: {name}: {error}")
+                    failed.append(name)
+                finally:
+                    browser.close_pages()
+                    site.replace = {}
+    finally:
+        site.close()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
