@@ -27,7 +27,7 @@ std::string InputFile::read(char* into, size_t size, size_t& got) {
   got = 0;
   for (;;) {
     if (stopRequested()) return InterruptedMessage;
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // node's real file system has no poll
     pollfd ready{fd_, POLLIN, 0};
     const int polled = poll(&ready, 1, 100);
     if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
