@@ -267,6 +267,7 @@ check_pattern() {
              220,50:00FF00 260,50:0000FF 300,50:123456 100,150:FF0000 101,150:0000FF
              319,199:0000FF"
   fi
+  local started=$SECONDS
   (cd "$work/run" && exec wine "$pattern_exe") >"$work/pattern.log" 2>&1 &
   tarn_pid=$!
   window=$(wait_window "win32 kestro" 60) || fail "the pattern's window did not appear"
@@ -294,6 +295,7 @@ check_pattern() {
   note "the pattern's pixels arrived as the ${xdepth}-bit screen gives them:$got"
   press_until_exit "$window" Escape
   [[ $(cat "$work/exit-code") == 0 ]] || fail "tarn-present-pattern.exe exited with $(cat "$work/exit-code")"
+  note "pattern check: $((SECONDS - started)) s"
 }
 [[ $expect == frames ]] && check_pattern
 echo "PASS"
