@@ -274,11 +274,11 @@ check_pattern() {
   local got= want= sample x y r g b
   for _ in $(seq 40); do
     tarn_running || fail "tarn-present-pattern.exe ended by itself ($(tail -n 3 "$work/pattern.log"))"
-    if import -window "$window" "$work/pattern.png" 2>/dev/null; then
+    if import -window "$window" -depth 8 "rgb:$work/pattern.rgb" 2>/dev/null; then
       got= want=
       for sample in $samples; do
         x=${sample%%,*} y=${sample#*,} y=${y%%:*}
-        read -r r g b < <(convert "$work/pattern.png" -crop "1x1+$x+$y" -depth 8 rgb:- | od -An -tu1)
+        read -r r g b < <(od -An -tu1 -j $(((y * 320 + x) * 3)) -N 3 "$work/pattern.rgb")
         if [[ $xdepth == 16 ]]; then
           got+=" $(printf '%04X' $(( ((r * 31 + 127) / 255) << 11 | ((g * 63 + 127) / 255) << 5 |
                                      ((b * 31 + 127) / 255) )))"
