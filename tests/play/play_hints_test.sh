@@ -17,9 +17,18 @@ find_window() {  # find_window TITLE SECONDS: prints the id of the top-level win
   done
   return 1
 }
-press() {  # press TITLE KEY
+# press TITLE KEY: the key to that window, again while it stays open (a window is listed
+# as soon as it is created, maybe before it takes keys).
+press() {
   local id; id=$(find_window "$1" 30) || fail "no window \"$1\""
-  xdotool key --window "$id" "$2" 2>/dev/null
+  for _ in $(seq 10); do
+    xdotool key --window "$id" "$2" 2>/dev/null
+    for _ in $(seq 30); do
+      xwininfo -id "$id" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
+  fail "\"$1\" stayed open after ten presses of $2"
 }
 wait_exit() {  # sets status; fails if the demo is still running after 60 s
   local i
@@ -32,36 +41,43 @@ start_demo() {  # start_demo ENV...: scripts/run-demo on our build, in the backg
   pid=$!
 }
 
-if [[ ${PLAY_HINTS_INNER:-} != 1 ]]; then
-  # A build directory of our own: the programs linked in, the pictures and music copied.
-  rm -rf "$work" && mkdir -p "$work/build/run" || fail "cannot make $work"
-  ln -s "$tarn" "$work/build/tarn" && ln -s "$capture" "$work/build/tarn-capture"
-  cp "$assets"/*.tga "$assets"/pakuri2.s3m "$work/build/run/" || fail "no assets in $assets"
-  build=$work/build
+# A build directory of our own: the programs linked in, the pictures and music copied.
+rm -rf "$work" && mkdir -p "$work/build/run" || fail "cannot make $work"
+ln -s "$tarn" "$work/build/tarn" && ln -s "$capture" "$work/build/tarn-capture"
+cp "$assets"/*.tga "$assets"/pakuri2.s3m "$work/build/run/" || fail "no assets in $assets"
+build=$work/build
 
-  for display in none :987; do
-    if [[ $display == none ]]; then
-      env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$src/scripts/run-demo" "$build" 2>"$work/err.txt"
-    else
-      env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$display "$src/scripts/run-demo" "$build" \
-        >/dev/null 2>"$work/err.txt"
-    fi
-    status=$?
-    [[ $status == 1 ]] || fail "display $display: exit status $status, expected 1"
-    grep -q "xvfb-run" <(grep '^play:' -A3 "$work/err.txt") && fail "play suggests xvfb-run, whose question no one can answer"
-    line=$(grep -- '--video' "$work/err.txt" | grep -v '^tarn:' | sed 's/^ *//')
-    [[ $line == "cd $build/run && ../tarn-capture --video tarn.mp4" ]] ||
-      fail "display $display: the hint's command is '$line'"
-  done
-  # The suggested command works as given (here cut to half a second of the demo).
-  (eval "$line --duration 0.5 --quiet") >"$work/capture.txt" 2>&1 ||
-    { cat "$work/capture.txt" >&2; fail "the suggested capture failed"; }
-  [[ -s $build/run/tarn.mp4 ]] || fail "the suggested capture wrote no $build/run/tarn.mp4"
-  for tool in xvfb-run xwininfo xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup)"
-  done
-  PLAY_HINTS_INNER=1 build=$build exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
+for display in none :987; do
+  if [[ $display == none ]]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$src/scripts/run-demo" "$build" 2>"$work/err.txt"
+  else
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=$display "$src/scripts/run-demo" "$build" \
+      >/dev/null 2>"$work/err.txt"
+  fi
+  status=$?
+  [[ $status == 1 ]] || fail "display $display: exit status $status, expected 1"
+  grep -q "xvfb-run" <(grep '^play:' -A3 "$work/err.txt") && fail "play suggests xvfb-run, whose question no one can answer"
+  line=$(grep -- '--video' "$work/err.txt" | grep -v '^tarn:' | sed 's/^ *//')
+  [[ $line == "cd $build/run && ../tarn-capture --video tarn.mp4" ]] ||
+    fail "display $display: the hint's command is '$line'"
+done
+# The suggested command works as given (here cut to half a second of the demo).
+(eval "$line --duration 0.5 --quiet") >"$work/capture.txt" 2>&1 ||
+  { cat "$work/capture.txt" >&2; fail "the suggested capture failed"; }
+[[ -s $build/run/tarn.mp4 ]] || fail "the suggested capture wrote no $build/run/tarn.mp4"
+for tool in Xvfb xwininfo xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup)"
+done
+
+# A private X server, started as every display of the tests is: -displayfd names it once it
+# takes clients, -noreset keeps it from resetting between one client and the next.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb=$! pid=
+trap 'kill $pid "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
 
 # A display, but no sound device: the demo says so and shows "Can't init bass"; then
 # play suggests the dummy driver.
@@ -74,11 +90,22 @@ grep -qx "  SDL_AUDIODRIVER=dummy scripts/play" "$work/err.txt" || fail "no soun
 grep -q -- "--video" <(grep '^play:' -A3 "$work/err.txt") && fail "no sound: a display hint too"
 
 # The hint works: with the dummy driver the demo plays until Escape, and play adds nothing.
+# The renderer may replace the first window it is given: the demo's window is looked up
+# once tarn.log says the set-up has ended; Escape again while the demo runs.
+rm -f "$build/run/tarn.log"  # the run before's
 start_demo SDL_AUDIODRIVER=dummy
 press question Escape
+for _ in $(seq 300); do
+  grep -q "video interface creation ends" "$build/run/tarn.log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || fail "dummy audio: the demo ended during its set-up"
+  sleep 0.1
+done
 find_window "win32 kestro" 30 >/dev/null || fail "dummy audio: the demo's window did not appear"
-sleep 1
-press "win32 kestro" Escape
+for _ in $(seq 5); do
+  window=$(find_window "win32 kestro" 5) || break
+  xdotool key --window "$window" Escape 2>/dev/null
+  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+done
 wait_exit
 [[ $status == 0 ]] || fail "dummy audio: exit status $status, expected 0"
 grep -q '^play:' "$work/err.txt" && fail "dummy audio: play gave a hint though the demo played"
