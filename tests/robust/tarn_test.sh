@@ -20,6 +20,7 @@ export SDL_AUDIODRIVER=dummy
 # and unloads) leaks blocks of its own at exit; our leaks show in the capture's runs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 MODULES=$META/modules
+FAILING=()
 mkdir -p "$MODULES" && "$FIXTURES" modules "$MODULES" || fail "cannot make the test modules"
 use_module() { cp "$MODULES/$1" "$WORK/pakuri2.s3m"; }
 
@@ -46,6 +47,19 @@ pictures() {
     expect_log_lines "cannot open picture \"$picture\"" "every logfile,sadly,ends."
     expect_unchanged tarn.log
   done
+
+  # A read that fails in the middle of the pixels (an I/O error): a stop, as for a
+  # missing file, never a picture shown half read.
+  new_case case-music.tga-read-fails-part-way
+  failing_reads music.tga 30000
+  snapshot
+  start_tarn "${FAILING[@]}"
+  press Error Return
+  wait_tarn 10
+  expect_status $STATUS 1
+  expect_message "cannot read picture \"music.tga\": Input/output error"
+  expect_log_lines "cannot read picture \"music.tga\"" "every logfile,sadly,ends."
+  expect_unchanged tarn.log
 
   new_case case-code.tga-directory
   make_picture_variant directory code.tga
@@ -91,12 +105,15 @@ music() {
   # past the schedule's end, so one finale frame is drawn and the demo ends (status 0).
   local entry kind
   for entry in missing "empty:the file is empty" random "truncated-10:error loading file" \
-    "truncated-96:error loading file"; do
+    "truncated-96:error loading file" "no-orders:it has no orders" \
+    "huge:it is larger than 64 MB" "read-fails-part-way:Input/output error"; do
     kind=${entry%%:*}
     new_case "case-module-$kind"
     make_module_variant "$kind"
     snapshot
-    start_tarn
+    FAILING=()
+    [[ $kind == read-fails-part-way ]] && failing_reads pakuri2.s3m 300000
+    start_tarn "${FAILING[@]}"
     wait_tarn 10
     expect_status $STATUS 0
     expect_message "unable to load the music: " "module \"pakuri2.s3m\""
@@ -211,6 +228,38 @@ display() {
   done
 
   start_x 24
+  # Standard streams closed: the stop message must not go to whatever took descriptor 2
+  # (the display connection would hang the demo); the box and the log still say it.
+  new_case case-standard-streams-closed
+  make_picture_variant missing graphics.tga
+  snapshot
+  ERR=/dev/null
+  (cd "$WORK" && exec "$TARN" 0<&- 1>&- 2>&-) &
+  TARN_PID=$!
+  on_exit "kill $TARN_PID 2>/dev/null"
+  press question Escape
+  press Error Return
+  wait_tarn 10
+  expect_status $STATUS 1
+  expect_log_lines "cannot open picture \"graphics.tga\"" "every logfile,sadly,ends."
+  expect_unchanged tarn.log
+
+  # SIGTERM and SIGINT while it plays end it as Escape does (the log closes), with the
+  # signal's exit status.
+  local signal
+  for signal in TERM INT; do
+    new_case "case-signal-$signal-while-playing"
+    use_module fast.s3m
+    snapshot
+    start_tarn
+    wait_window "win32 kestro" 20 >/dev/null || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    kill -s $signal "$TARN_PID"
+    wait_tarn 10
+    ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
+    expect_log_lines "video interface creation ends" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
+
   # No sound: the box "Can't init bass" after the window and the pictures, then status 0
   # and a log without its closing line.
   local entry

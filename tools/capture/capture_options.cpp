@@ -56,13 +56,32 @@ bool parseDecimal(const char* text, double& value, bool signAllowed) {
 }
 
 namespace {
+// What the user typed, as a message shows it: on one line, control bytes escaped, and
+// cut short after 60 bytes.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < 60; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  if (text.size() > 60) out += "...";
+  return out;
+}
+
 std::string parseInt(const std::string& option, const std::string& text, int low, int high,
                      int& into) {
   double value = 0;
   if (!parseDecimal(text.c_str(), value) || text.find_first_of(".eE") != std::string::npos ||
       value < low || value > high)
     return option + " wants a whole number from " + std::to_string(low) + " to " +
-           std::to_string(high) + ", not '" + text + "'";
+           std::to_string(high) + ", not '" + shown(text) + "'";
   into = int(value);
   return {};
 }
@@ -74,7 +93,7 @@ std::string parseAmount(const std::string& option, const std::string& text, cons
   double value = 0;
   if (!parseDecimal(text.c_str(), value) || (value == 0 && !zeroAllowed))
     return option + " wants a number of " + unit + (zeroAllowed ? " >= 0" : " > 0") + ", not '" +
-           text + "'";
+           shown(text) + "'";
   into = value;
   return {};
 }
@@ -87,7 +106,7 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
     const std::string arg = argv[i];
     std::string text;
     auto value = [&](std::string& into) -> std::string {
-      if (i + 1 >= argc) return "option " + arg + " needs a value";
+      if (i + 1 >= argc) return "option " + arg + " needs a value";  // arg is one of ours
       into = argv[++i];
       if (into.empty()) return "option " + arg + " needs a non-empty value";
       return {};
@@ -114,7 +133,7 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
       if (arg == "--start" || arg == "--duration") secondsSpan = true;
       if (arg == "--video-quality") {
         if (text != "high" && text != "small")
-          error = "--video-quality wants high or small, not '" + text + "'";
+          error = "--video-quality wants high or small, not '" + shown(text) + "'";
         options.smallVideo = text == "small";
       }
     } else {
@@ -130,7 +149,7 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
       else if (arg == "--song-times")
         error = value(options.songTimesFile);
       else
-        error = "unknown option '" + arg + "'";
+        error = "unknown option '" + shown(arg) + "'";
     }
     if (!error.empty()) return error;
   }

@@ -33,8 +33,10 @@ int askYesNo(const char* text, const char* caption) {
   const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons,
                                   nullptr};
   int answer = 0;
-  setStopSignalsPumped(false);  // the box waits inside SDL
-  if (SDL_ShowMessageBox(&box, &answer) < 0) {
+  setWaitingInBox(true);
+  const int shown = SDL_ShowMessageBox(&box, &answer);
+  setWaitingInBox(false);
+  if (shown < 0) {
     // No display, or no fonts for the box: a window is the safe answer.
     questionNote = "the question \"" + std::string(text) + "\" could not be shown (" +
                    sdlError() + "): running in a window";
@@ -46,8 +48,9 @@ int askYesNo(const char* text, const char* caption) {
 
 void showMessageBox(const char* text, const char* caption) {
   std::fprintf(stderr, "tarn: %s: %s\n", caption, text);
-  setStopSignalsPumped(false);  // the box waits inside SDL
+  setWaitingInBox(true);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+  setWaitingInBox(false);
 }
 
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }

@@ -6,7 +6,6 @@
 
 bool drainMessages() {
   static bool quit = false;
-  setStopSignalsPumped(true);
   if (stopSignalNumber() != 0) quit = true;  // SIGINT or SIGTERM: as Escape
   SDL_Event event;
   while (SDL_PollEvent(&event)) {

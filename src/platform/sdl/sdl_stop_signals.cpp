@@ -4,11 +4,11 @@
 
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;
-volatile std::sig_atomic_t pumped = 0;
+volatile std::sig_atomic_t inBox = 0;
 
 void onStopSignal(int number) {
   stopSignal = number;
-  if (pumped) return;
+  if (!inBox) return;
   std::signal(number, SIG_DFL);
   std::raise(number);
 }
@@ -19,5 +19,8 @@ void installStopSignals() {
   std::signal(SIGTERM, onStopSignal);
 }
 
-void setStopSignalsPumped(bool isPumped) { pumped = isPumped ? 1 : 0; }
+void setWaitingInBox(bool waiting) {
+  inBox = waiting ? 1 : 0;
+  if (waiting && stopSignal != 0) onStopSignal(stopSignal);  // one came just before
+}
 int stopSignalNumber() { return stopSignal; }

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The playing capture's outputs and options given hostile values: two outputs on one
+# file, numbers at the edge of the range, the span in orders, closed standard streams,
+# a signal in each slow phase (pre-rendering the song, an encoder that stops reading,
+# PNGs being written), and temporary files that cannot be made.
+#
+# Usage: capture_outputs_test.sh TARN-CAPTURE TARN-ROBUST-FIXTURES ASSET_DIR
+set -uo pipefail
+CAPTURE=$(realpath "$1") FIXTURES=$(realpath "$2") ASSETS=$(realpath "$3")
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+MODULES=$META/modules
+mkdir -p "$MODULES" && "$FIXTURES" modules "$MODULES" || fail "cannot make the test modules"
+
+run_capture() {  # run_capture ARGS...: sets STATUS and ERR
+  ERR=$META/$CASE.err
+  (cd "$WORK" && timeout 600 "$CAPTURE" --quiet "$@") 2>"$ERR"
+  STATUS=$?
+}
+lines_where() { awk "{ if ($1) n++ } END { print n + 0 }" "$2"; }
+
+# Two outputs on one file, however spelled: refused before any work (status 2, one line).
+while IFS='|' read -r name args; do
+  new_case "case-same-path-$name"
+  mkdir "$WORK/sub"
+  echo 1 >"$WORK/times.txt"
+  : >"$WORK/existing.raw" && ln -s existing.raw "$WORK/link.raw"
+  snapshot
+  read -ra argv <<<"$args"
+  run_capture "${argv[@]}"
+  expect_status $STATUS 2
+  expect_message "name the same file" "; see --help"
+  (($(wc -l <"$ERR") == 1)) || fail "$CASE: more than one line: $(cat "$ERR")"
+  expect_unchanged
+done <<'CASES'
+raw-wav|--raw out.raw --wav out.raw
+video-raw|--video out.mp4 --raw out.mp4
+spelled-two-ways|--raw sub/../out.raw --song-times ./out.raw
+png-dir-raw|--png-dir frames --raw frames
+through-a-link|--raw link.raw --wav existing.raw
+times-is-the-output|--times times.txt --raw ./times.txt
+CASES
+
+new_case case-same-path-dev-null  # every output may be thrown away
+snapshot
+run_capture --raw /dev/null --wav /dev/null --song-times /dev/null --duration 0.5
+expect_status $STATUS 0
+expect_unchanged
+
+# Numbers at the edge: a duration beyond any demo is "to the end"; a start beyond it is
+# past the end, named; no conversion of such a number is undefined (the sanitizer run).
+new_case case-huge-duration
+snapshot
+run_capture --song-times all.txt --start 150 --duration 1e300 --fps 10
+expect_status $STATUS 0
+run_capture --song-times rest.txt --start 150 --fps 10
+expect_status $STATUS 0
+cmp -s "$WORK/all.txt" "$WORK/rest.txt" || fail "$CASE: --duration 1e300 is not to the end"
+expect_unchanged all.txt rest.txt
+
+while IFS='|' read -r name args message; do
+  new_case "case-span-$name"
+  snapshot
+  read -ra argv <<<"$args"
+  run_capture --song-times times.txt --fps 10 "${argv[@]}"
+  expect_status $STATUS 1
+  expect_message "$message"
+  expect_unchanged
+done <<'CASES'
+start-beyond-any-demo|--start 1e300|--start 1e+300 s is past the end of the demo
+from-past-the-end|--from 25|--from 25.000 is past the end of the demo
+no-frame-in-orders|--from 14 --to 14.001|--from 14.000 --to 14.001 holds no frame at 10 fps
+CASES
+
+# The span in orders: the frames whose song time lies in [14, 18), the spheres.
+new_case case-span-in-orders
+snapshot
+run_capture --song-times spheres.txt --from 14 --to 18 --fps 10
+expect_status $STATUS 0
+run_capture --song-times whole.txt --fps 10
+expect_status $STATUS 0
+want=$(lines_where '$1 >= 14 && $1 < 18' "$WORK/whole.txt")
+((want > 0)) && [[ $(lines_where '$1 >= 14 && $1 < 18' "$WORK/spheres.txt") == "$want" ]] &&
+  [[ $(wc -l <"$WORK/spheres.txt") == "$want" ]] ||
+  fail "$CASE: $(wc -l <"$WORK/spheres.txt") frames written, $want frames lie in [14, 18)"
+expect_unchanged spheres.txt whole.txt
+
+# Standard streams closed: the progress report (on) must not land in an output that took
+# descriptor 2.
+new_case case-standard-streams-closed
+snapshot
+(cd "$WORK" && timeout 600 "$CAPTURE" --raw frames.raw --fps 10 --duration 2 0<&- 1>&- 2>&-)
+STATUS=$? ERR=/dev/null
+expect_status $STATUS 0
+size_is "$WORK/frames.raw" $((20 * 256000)) ||
+  fail "$CASE: frames.raw holds $(stat -c %s "$WORK/frames.raw") bytes, not 20 frames"
+expect_unchanged frames.raw
+
+# Signals, by phase. Pre-rendering a song of seven hours (the capture waits for a start
+# at 3,000 s): the outputs' temporary files exist by then, and must all go.
+new_case case-signal-pre-rendering
+cp "$MODULES/slow.s3m" "$WORK/pakuri2.s3m"
+snapshot
+start_bg "$CAPTURE" --wav out.wav --raw out.raw --start 3000 --quiet
+temporaries() { compgen -G "$WORK/.out.*" >/dev/null; }
+wait_for temporaries || fail "$CASE: the outputs were never opened; stderr: $(cat "$ERR")"
+stop_bg TERM
+expect_stopped_by TERM
+expect_message "interrupted: no output was written"
+expect_unchanged
+
+# An encoder that stops reading (a stand-in ffmpeg that sleeps): the capture waits on the
+# pipe, and a signal must still end it, the encoder with it.
+if command -v ffmpeg >/dev/null; then
+  new_case case-signal-encoder-stalled
+  mkdir -p "$META/stalled-bin"
+  printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 600\n' "$META/stalled.pid" >"$META/stalled-bin/ffmpeg"
+  chmod +x "$META/stalled-bin/ffmpeg"
+  snapshot
+  start_bg env PATH="$META/stalled-bin:$PATH" "$CAPTURE" --video out.mp4 --duration 20 --quiet
+  wait_for test -s "$META/stalled.pid" || fail "$CASE: the encoder was never started"
+  stop_bg INT
+  expect_stopped_by INT
+  expect_message "interrupted: no output was written"
+  ! kill -0 "$(cat "$META/stalled.pid")" 2>/dev/null || fail "$CASE: the encoder was left running"
+  expect_unchanged
+else
+  note "SKIP stalled encoder: no ffmpeg"
+fi
+
+# PNGs being written: those written stay (each one whole), and the message says which.
+new_case case-signal-writing-pngs
+snapshot
+start_bg "$CAPTURE" --png-dir frames --fps 10 --quiet
+three_pngs() { (($(compgen -G "$WORK/frames/frame_*.png" | wc -l) >= 3)); }
+wait_for three_pngs || fail "$CASE: no PNGs appeared; stderr: $(cat "$ERR")"
+stop_bg INT
+expect_stopped_by INT
+count=$(compgen -G "$WORK/frames/frame_*.png" | wc -l)
+expect_message "\"frames\" holds the $count PNG frames written (frame_000000.png to"
+[[ -z $(ls -A "$WORK/frames" | grep -v '^frame_[0-9]*\.png$') ]] ||
+  fail "$CASE: unfinished files in frames/: $(ls -A "$WORK/frames")"
+for png in "$WORK"/frames/frame_*.png; do
+  [[ $(head -c 8 "$png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "$CASE: $png is not whole"
+done
+expect_unchanged frames
+
+# A device output goes through a temporary file elsewhere: when that cannot be made, the
+# message names the directory, not the device.
+if command -v ffmpeg >/dev/null; then
+  new_case case-temporary-directory-unusable
+  snapshot
+  (cd "$WORK" && TMPDIR=/proc timeout 600 "$CAPTURE" --video /dev/null --duration 0.5 --quiet) \
+    2>"$META/$CASE.err"
+  STATUS=$? ERR=$META/$CASE.err
+  expect_status $STATUS 1
+  expect_message 'cannot write "/dev/null": cannot make its temporary file in "/proc"'
+  expect_unchanged
+fi
+
+# A full file system under --video: the message names the video the user gave, never the
+# sound track's temporary file; nothing is left behind.
+if [[ $(id -u) != 0 ]]; then
+  note "SKIP full file system for --video: needs root to mount a small tmpfs"
+elif command -v ffmpeg >/dev/null; then
+  new_case case-video-on-a-full-disk
+  mkdir "$WORK/small"
+  mount -t tmpfs -o size=1m tmpfs "$WORK/small" || fail "$CASE: cannot mount a tmpfs"
+  on_exit "umount '$WORK/small' 2>/dev/null"
+  snapshot
+  run_capture --video small/out.mp4 --duration 20
+  expect_status $STATUS 1
+  expect_message 'cannot write "small/out.mp4" (its sound track' "No space left on device"
+  ! grep -q "sound.wav" "$ERR" || fail "$CASE: the message names the internal file: $(cat "$ERR")"
+  [[ -z $(ls -A "$WORK/small") ]] || fail "$CASE: left behind: $(ls -A "$WORK/small")"
+  expect_unchanged small  # the mount point's own times move with its use
+fi
+
+note "$CASES output and signal cases through tarn-capture passed"
