@@ -170,7 +170,7 @@ def watch_song(page, seconds):
     return times
 
 
-def play_and_escape(page, kind):
+def play_and_escape(page, kind, resize=False):
     wait_for_start(page)
     check(page.evaluate("document.querySelector('#start .question').textContent") == "kaikenlaista?",
           "the start screen does not ask \"kaikenlaista?\"")
@@ -195,6 +195,12 @@ def play_and_escape(page, kind):
             break
         check(time.monotonic() < deadline, "the canvas stayed black for a minute")
     check(later != first, "the canvas did not change")
+    if resize:  # a page of 1000x700 holds 3x (960x600), black around
+        page.send("Emulation.setDeviceMetricsOverride",
+                  {"width": 1000, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        page.wait_for("document.getElementById('screen').style.width === '960px'", 10)
+        check(page.evaluate("document.getElementById('screen').style.height") == "600px",
+              "a 1000x700 page does not show the frame at 960x600")
 
     page.press("Escape", "Escape", 27)
     page.wait_for("document.body.dataset.state !== 'playing'")
@@ -212,7 +218,8 @@ def play_and_escape(page, kind):
 
 
 def case_play(browser, site, args):
-    times = play_and_escape(open_page(browser, site), "AudioWorklet")
+    page = open_page(browser, site)
+    times = play_and_escape(page, "AudioWorklet", resize=True)
     print(f"play: song time {times[0]:.4f} -> {times[-1]:.4f} over {len(times)} readings, "
           "frames on the canvas, Escape ended it")
 
@@ -230,6 +237,9 @@ def case_fullscreen(browser, site, args):
     check(page.evaluate("document.fullscreenElement && document.fullscreenElement.id") == "stage",
           f"Yes did not go full screen: {messages(page)}")
     page.wait_for("window.tarn.page.stats.frames > 10")
+    fit = page.evaluate("[innerWidth, innerHeight, document.getElementById('screen').style.width]")
+    scale = min(fit[0] // 320, fit[1] // 200)
+    check(fit[2] == f"{320 * scale}px", f"in full screen on {fit[0]}x{fit[1]} the canvas is {fit[2]} wide")
     page.evaluate("document.exitFullscreen()")  # what the browser does with the first Escape
     page.wait_for("document.body.dataset.state !== 'playing'")
     check(state(page) == "ended", f"leaving full screen did not end the demo: {state(page)}")

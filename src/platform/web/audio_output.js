@@ -5,7 +5,7 @@
 //                              44,100 Hz and starts loading the worklet
 //   await audio.open(44100)    true once the output runs; else audio.status says why
 //   audio.play(render)         render(frames) -> {left, right} | null feeds the output,
-//                              LeadSeconds ahead of what is heard
+//                              a little ahead of what is heard (LeadSeconds)
 //   audio.heardSample()        the index of the stream sample being heard now
 //   audio.stop()
 //
@@ -17,14 +17,16 @@
 'use strict';
 
 class TarnAudio {
-  static LeadSeconds = 0.25;  // rendered ahead of the ear: covers a slow frame or two
+  // Rendered ahead of the ear: covers a slow frame or two. A ScriptProcessorNode runs on
+  // the page's thread, and after the thread was busy its missed buffers come in a burst.
+  static LeadSeconds = {worklet: 0.25, scriptProcessor: 0.5};
   static PumpMilliseconds = 20;  // rendering goes on between frames (and in a hidden tab)
   static StartSeconds = 5;  // how long the output may take to start before we give up
 
   constructor() {
     this.context = null;
     this.status = '';
-    this.stats = {anchors: 0, dry: 0};
+    this.stats = {anchors: 0, dry: 0, renderMs: 0};  // renderMs: time spent rendering the song
   }
 
   static available() {
@@ -71,6 +73,7 @@ class TarnAudio {
     }
     const useWorklet = await this.workletReady;
     const report = (anchor) => this.noteAnchor(anchor);
+    this.lead = TarnAudio.LeadSeconds[useWorklet ? 'worklet' : 'scriptProcessor'];
     if (useWorklet) {
       this.node = new AudioWorkletNode(context, 'tarn-output',
           {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
@@ -110,16 +113,18 @@ class TarnAudio {
   // Renders until the output holds LeadSeconds beyond the sample being heard.
   pump() {
     if (!this.render || this.ended) return;
-    const target = this.heardSample() + TarnAudio.LeadSeconds * this.context.sampleRate;
+    const target = this.heardSample() + this.lead * this.context.sampleRate;
+    const started = performance.now();
     while (this.delivered < target) {
       const chunk = this.render(Math.ceil(target - this.delivered));
       if (!chunk) {
         this.ended = true;
-        return;
+        break;
       }
       this.delivered += chunk.left.length;
       this.post(chunk.left, chunk.right);
     }
+    this.stats.renderMs += performance.now() - started;
   }
 
   noteAnchor(anchor) {

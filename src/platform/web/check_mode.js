@@ -7,7 +7,8 @@
 //                     with the top byte that a canvas cannot hold, in <pre id="result">
 //                     as "index time digest" lines; window.tarn.check has them too
 //   ?bench            the whole song twice, fresh each time; the second run's cost of one
-//                     frame pass per scene (mean, median, worst, in ms)
+//                     frame pass per scene (mean, median, worst, in ms), and the start-up
+//                     (pictures and tables) of each run: the first in unoptimised code
 // body[data-state] becomes "done" (or "stopped" with a message) at the end.
 'use strict';
 
@@ -63,7 +64,7 @@ function summary(values) {
 }
 
 function benchFrames(module, times) {
-  const costs = {};
+  const costs = {startUpMs: []};
   for (let run = 0; run < 2; ++run) {  // the first run lets the engine optimise the code
     const started = performance.now();
     beginFrames(module);
@@ -76,7 +77,7 @@ function benchFrames(module, times) {
       if (run === 1) (costs[sceneOf(t)] = costs[sceneOf(t)] || []).push(cost);
     }
     module._tarn_check_end();
-    costs.startUpMs = startUp;
+    costs.startUpMs.push(startUp);
   }
   const result = {startUpMs: costs.startUpMs};
   for (const [name] of Scenes) if (costs[name]) result[name] = summary(costs[name]);

@@ -12,7 +12,7 @@ const PictureFiles = ['qol-lumo.tga', 'zeb-lumo.tga', 'joulua.tga', 'code.tga', 
   'graphics.tga', 'design.tga', 'naamake2.tga', 'tu_uhh.tga', 'tu_hhu.tga'];
 const ModuleFile = 'pakuri2.s3m';
 const PictureFileBytes = 18 + 768 + 320 * 200;  // header, colour map, pixels: what is read
-const ClockRecordFrames = 3600;  // a minute of frames' clock readings is kept
+const ClockRecordFrames = 3600;  // a minute of frames' clock readings is kept (and 3 of costs)
 
 const element = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
@@ -240,8 +240,10 @@ class DemoPage {
     if (stats.frames++ === 0) {
       stats.firstFrameMs = now - this.clickTime;
       console.log(`tarn: first frame ${stats.firstFrameMs.toFixed(1)} ms after the click`);
-    } else if (this.frameStart !== undefined) {
-      stats.frameMs.push(performance.now() - this.frameStart);
+    } else if (this.frameStart !== undefined && stats.frameMs.length < ClockRecordFrames * 3) {
+      // From the animation frame's start to the picture on the canvas: the message
+      // check, the position, the frame pass and the conversion.
+      stats.frameMs.push([stats.songTime, performance.now() - this.frameStart]);
     }
     return new Promise((resolve) => requestAnimationFrame(() => {
       this.audio.pump();
@@ -287,6 +289,20 @@ class DemoPage {
     const stats = this.stats;
     stats.songTime = (word & 0xFFFF) + (word >>> 16) / 16384;
     if (stats.clock.length < ClockRecordFrames) stats.clock.push([performance.now(), stats.lastHeard, stats.songTime]);
+  }
+
+  // Runs the demo's start-up and a few frames of each scene on throwaway objects while
+  // the question waits (see warm_up.cpp), a step at a time so that a click is not held
+  // up; a question answered already skips it.
+  async warmUp() {
+    const started = performance.now();
+    for (let step = 0; this.answer === null; ++step) {
+      if (this.module._tarn_web_warm_up(step) === 0) {
+        console.log(`tarn: warmed up in ${(performance.now() - started).toFixed(0)} ms`);
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
   }
 
   async run() {
@@ -385,6 +401,7 @@ async function start() {
     return;
   }
   page.module = module;
+  await page.warmUp();
   page.run();
 }
 
