@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../music/tiny_s3m.h"
+#include "../module_stream/tiny_s3m.h"
 #include "driver/pictures.h"
 #include "driver/screen.h"
 #include "platform/port.h"
