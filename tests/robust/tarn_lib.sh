@@ -2,34 +2,15 @@
 # start-up question is answered No (a window); boxes are answered with Return; the demo
 # is quit with Escape, as a person would.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../x11_helpers.sh"
+
 # start_x DEPTH [SIZE]: a private X server of that depth (and size, 1024x768 if not
-# given), ready when -displayfd names it; exports DISPLAY. -noreset: Xvfb would otherwise
-# reset when its last client leaves, and a client connecting then fails at random.
+# given), stopped when the test ends; exports DISPLAY.
 start_x() {
-  local fd_file=$META/x-$1.display
-  Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x$1" -nolisten tcp -noreset 3>"$fd_file" >"$META/x-$1.log" 2>&1 &
-  local pid=$!
-  on_exit "kill $pid 2>/dev/null"
-  for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
-  [[ -s $fd_file ]] || fail "Xvfb did not start: $(cat "$META/x-$1.log")"
-  export DISPLAY=:$(head -n 1 "$fd_file")
+  start_xvfb "$1" "${2:-1024x768}" "$META"
+  on_exit "kill $XVFB_PID 2>/dev/null"
 }
 
-window_named() {
-  xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": .*/\1/p" | head -n 1
-}
-tarn_running() { kill -0 "$TARN_PID" 2>/dev/null; }
-# wait_window TITLE SECONDS: prints the window's id; fails if the demo ends first.
-wait_window() {
-  local id
-  for _ in $(seq $(($2 * 10))); do
-    id=$(window_named "$1")
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    tarn_running || return 1
-    sleep 0.1
-  done
-  return 1
-}
 # press TITLE KEY: the key to that window, again while it stays open (a window is listed
 # as soon as it is created, maybe before it takes keys).
 press() {

@@ -44,9 +44,9 @@ export HOME=$work/home WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers at prefix creation
 unset WAYLAND_DISPLAY
 
-xvfb_pid= tarn_pid= pulse_pid= failed_start=0
+xvfb_pid= TARN_PID= pulse_pid= failed_start=0
 cleanup() {
-  [[ -n $tarn_pid ]] && kill "$tarn_pid" 2>/dev/null
+  [[ -n $TARN_PID ]] && kill "$TARN_PID" 2>/dev/null
   wineserver -k 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   [[ -n $pulse_pid ]] && kill "$pulse_pid" 2>/dev/null
@@ -68,36 +68,14 @@ else
   note "sound: ALSA null device (install pulseaudio for real-time pacing)"
 fi
 
-# A free display of its own; -displayfd reports which.
-# -noreset: Xvfb would otherwise reset when its last client leaves (wineboot, xdotool),
-# and a client connecting during the reset fails at random.
-Xvfb -displayfd 3 -screen 0 1024x768x"$xdepth" -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+source "$(dirname "${BASH_SOURCE[0]}")/../x11_helpers.sh"
+start_xvfb "$xdepth" 1024x768 "$work"
+xvfb_pid=$XVFB_PID
 note "Xvfb ${xdepth}-bit on $DISPLAY, prefix $WINEPREFIX"
 
 timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot -i failed: $(tail -n 5 "$work/wineboot.log")"
 timeout 120 wineserver -w
 
-# The id of the top-level window with this exact title, or nothing.
-window_named() {
-  xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": .*/\1/p" | head -n 1
-}
-# Polls for a window for up to $2 seconds.
-wait_window() {
-  local id
-  for _ in $(seq $(($2 * 5))); do
-    id=$(window_named "$1")
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    tarn_running || return 1
-    sleep 0.2
-  done
-  return 1
-}
-tarn_running() { kill -0 "$tarn_pid" 2>/dev/null; }
 # Waits up to $1 seconds for tarn.exe to end; its exit code lands in $work/exit-code.
 wait_exit() {
   for _ in $(seq $(($1 * 5))); do
@@ -105,13 +83,13 @@ wait_exit() {
     sleep 0.2
   done
   tarn_running && fail "tarn.exe did not end within $1 s"
-  wait "$tarn_pid"
+  wait "$TARN_PID"
   echo $? > "$work/exit-code"
-  tarn_pid=
+  TARN_PID=
 }
 
 (cd "$work/run" && exec wine "$exe") >"$work/wine.log" 2>&1 &
-tarn_pid=$!
+TARN_PID=$!
 
 answer=n
 [[ $expect == fullscreen ]] && answer=y
@@ -269,7 +247,7 @@ check_pattern() {
   fi
   local started=$SECONDS
   (cd "$work/run" && exec wine "$pattern_exe") >"$work/pattern.log" 2>&1 &
-  tarn_pid=$!
+  TARN_PID=$!
   window=$(wait_window "win32 kestro" 60) || fail "the pattern's window did not appear"
   local got= want= sample x y r g b
   for _ in $(seq 40); do

@@ -1,0 +1,38 @@
+# X11 helpers of the tests that run a real program on a private Xvfb (the robust,
+# desktop and Wine tests source this). There is no window manager: windows are found by
+# their titles in xwininfo's tree and keys are sent to them with xdotool.
+#
+# The caller keeps the program's process id in TARN_PID.
+
+# start_xvfb DEPTH SIZE DIR: a private X server of that depth and size (WxH), ready when
+# -displayfd names it; exports DISPLAY and sets XVFB_PID (the caller stops it). Its log
+# is DIR/x-DEPTH.log. -noreset: Xvfb would otherwise reset when its last client leaves,
+# and a client connecting then fails at random.
+start_xvfb() {
+  local fd_file=$3/x-$1.display
+  Xvfb -displayfd 3 -screen 0 "$2x$1" -nolisten tcp -noreset 3>"$fd_file" >"$3/x-$1.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
+  [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start: $(cat "$3/x-$1.log")" >&2; exit 1; }
+  export DISPLAY=:$(head -n 1 "$fd_file")
+}
+
+# window_named TITLE: the id of the top-level window with exactly this title, or nothing.
+window_named() {
+  xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\": .*/\1/p" | head -n 1
+}
+
+tarn_running() { kill -0 "$TARN_PID" 2>/dev/null; }
+
+# wait_window TITLE SECONDS: prints the window's id; fails if the program ends first or
+# no such window appears in time.
+wait_window() {
+  local id
+  for _ in $(seq $(($2 * 10))); do
+    id=$(window_named "$1")
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    tarn_running || return 1
+    sleep 0.1
+  done
+  return 1
+}
