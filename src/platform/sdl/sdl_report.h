@@ -3,11 +3,12 @@
 // since the user may be looking at either (or at a terminal with no display at all).
 #include <string>
 
-// Where to look when the demo can't be seen or heard here.
+// Where to look when the demo can't be seen or heard here. It names no folder: the
+// program can't know where it was built (scripts/run-demo adds this build's paths).
 constexpr const char* WatchAnywayHint =
-    "To watch it anyway: in a virtual display, cd build/default/run && SDL_AUDIODRIVER=dummy "
-    "xvfb-run -a ../tarn (the dummy audio driver keeps time silently); or as a video file, "
-    "cd build/default/run && ../tarn-capture --video tarn.mp4.";
+    "To watch it anyway: in a virtual display with SDL's silent dummy sound driver "
+    "(SDL_AUDIODRIVER=dummy xvfb-run -a tarn, in the folder with its pictures and music), or "
+    "as a video file made there by tarn-capture --video tarn.mp4.";
 
 // Logs "what\n" and prints "tarn: what" on stderr.
 void reportProblem(const std::string& what);
