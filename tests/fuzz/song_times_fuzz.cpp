@@ -3,8 +3,8 @@
 // frame loop can hold, every line it takes or refuses is what the one-line parser says,
 // and a message stays one short line however long the input.
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 

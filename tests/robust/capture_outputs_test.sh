@@ -40,6 +40,22 @@ through-a-link|--raw link.raw --wav existing.raw
 times-is-the-output|--times times.txt --raw ./times.txt
 CASES
 
+# A bad option: one line naming it and "see --help" (the usage is not reprinted), exit 2.
+while IFS='|' read -r name args message; do
+  new_case "case-option-$name"
+  snapshot
+  read -ra argv <<<"$args"
+  run_capture "${argv[@]}"
+  expect_status $STATUS 2
+  expect_message "tarn-capture: $message; see --help"
+  (($(wc -l <"$ERR") == 1)) || fail "$CASE: more than one line: $(cat "$ERR")"
+  expect_unchanged
+done <<'CASES'
+unknown|--frobnicate|unknown option '--frobnicate'
+bad-number|--raw r --fps 0|--fps wants a whole number from 1 to 1000, not '0'
+both-spans|--raw r --from 2 --start 1|give the span in seconds (--start, --duration) or in orders (--from, --to), not both
+CASES
+
 new_case case-same-path-dev-null  # every output may be thrown away
 snapshot
 run_capture --raw /dev/null --wav /dev/null --song-times /dev/null --duration 0.5

@@ -31,8 +31,9 @@ std::string AppendFile::open() {
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
     ::close(fd_);
     fd_ = -1;
-    return failure("another program is writing it (a second tarn-capture appending to the same "
-                   "file is refused)");
+    return failure(
+        "another program is writing it (a second tarn-capture appending to the same "
+        "file is refused)");
   }
 #endif
   struct stat st {};

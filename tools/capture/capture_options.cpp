@@ -154,7 +154,8 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
     if (!error.empty()) return error;
   }
   if (options.timesMode()) {
-    if (playOption) return "--times takes only --raw OUT (the other options time frames by the module)";
+    if (playOption)
+      return "--times takes only --raw OUT (the other options time frames by the module)";
     if (options.rawFile.empty()) return "--times needs --raw OUT";
     return {};
   }

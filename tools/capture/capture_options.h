@@ -14,7 +14,7 @@ struct CaptureOptions {
   std::string contactSheetFile;  // --contact-sheet: thumbnails of the whole demo
   std::string songTimesFile;     // --song-times: each written frame's song time
   int fps = 60;
-  int scale = 4;          // --scale: video pixels per demo pixel
+  int scale = 4;            // --scale: video pixels per demo pixel
   bool smallVideo = false;  // --video-quality small: a file to send rather than to keep
   // The span written, in seconds (--start, --duration) or in song time (--from, --to).
   // A negative value is not given: from the start, or to the end of the demo.

@@ -101,8 +101,8 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, boo
   const double to = span.toOrder < 0 ? INFINITY : span.toOrder;
   // In seconds the span is known now; in orders it is found frame by frame.
   plan.firstKept = byOrder ? NoFrame : firstFrameAtOrAfter(span.start, fps);
-  plan.endKept = byOrder || span.duration < 0 ? NoFrame
-                                              : firstFrameAtOrAfter(span.start + span.duration, fps);
+  plan.endKept =
+      byOrder || span.duration < 0 ? NoFrame : firstFrameAtOrAfter(span.start + span.duration, fps);
   if (!byOrder && plan.endKept != NoFrame && plan.firstKept >= plan.endKept)
     return "--duration " + number(span.duration, " s") + " holds no frame at " +
            std::to_string(fps) + " fps";
@@ -133,7 +133,8 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, boo
     }
     if (isLastPass(t)) break;
     if (static_cast<double>(k) / fps > LongestDemoSeconds)
-      return "the song does not pass order 20 within an hour of playing (it loops, or is far slower than the demo)";
+      return "the song does not pass order 20 within an hour of playing (it loops, or is far "
+             "slower than the demo)";
   }
   const uint64_t count = plan.frameCount();
   if (count == 0) return "the module holds no sound";

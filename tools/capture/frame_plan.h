@@ -16,8 +16,8 @@ uint64_t frameSample(uint64_t frame, int fps);
 // The frames to write out, in seconds or in song time (not both); frames before the
 // span are still drawn. A negative value is not given.
 struct CaptureSpan {
-  double start = 0;      // seconds
-  double duration = -1;  // seconds; negative (or beyond the demo): to the end
+  double start = 0;       // seconds
+  double duration = -1;   // seconds; negative (or beyond the demo): to the end
   double fromOrder = -1;  // the frames whose song time t satisfies from <= t < to
   double toOrder = -1;
 };

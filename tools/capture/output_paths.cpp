@@ -26,9 +26,12 @@ bool isDevNull(const std::string& path) {
 
 std::string checkOutputPaths(const CaptureOptions& o) {
   const std::vector<std::pair<const char*, const std::string*>> paths = {
-      {"--times", &o.timesFile},     {"--raw", &o.rawFile},
-      {"--video", &o.videoFile},     {"--png-dir", &o.pngDir},
-      {"--wav", &o.wavFile},         {"--contact-sheet", &o.contactSheetFile},
+      {"--times", &o.timesFile},
+      {"--raw", &o.rawFile},
+      {"--video", &o.videoFile},
+      {"--png-dir", &o.pngDir},
+      {"--wav", &o.wavFile},
+      {"--contact-sheet", &o.contactSheetFile},
       {"--song-times", &o.songTimesFile}};
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& a = *paths[i].second;

@@ -72,7 +72,9 @@ std::string SongTimeLines::feed(const char* data, size_t size) {
   return {};
 }
 
-std::string SongTimeLines::finish() { return line_.empty() && !tooLong_ ? std::string() : endLine(); }
+std::string SongTimeLines::finish() {
+  return line_.empty() && !tooLong_ ? std::string() : endLine();
+}
 
 std::string SongTimeLines::endLine() {
   const std::string where = fileName_ + ":" + std::to_string(number_) + ": ";
