@@ -67,18 +67,20 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
   spheres->spheres = std::move(prepared->spheres);
   TunnelScene tracer = prepared->tunnel;
 
-  const SignalsBlocked blocked;  // the new threads inherit the mask
+  // Every demo is in place before the first thread starts.
   Demo& title = *prepared;
+  Demo& sphereDemo = *spheres;
   demos_.push_back(std::move(prepared));
   demos_.push_back(std::move(spheres));
+  for (std::unique_ptr<Demo>& demo : pool) demos_.push_back(std::move(demo));
+
+  const SignalsBlocked blocked;  // the new threads inherit the mask
   threads_.emplace_back([this, &title] { runChain(Lane::Title, title); });
-  threads_.emplace_back([this, demo = demos_.back().get()] { runChain(Lane::Spheres, *demo); });
-  threads_.emplace_back([this, tracer]() mutable { runTunnelTextures(tracer); });
-  for (std::unique_ptr<Demo>& demo : pool) {
-    Demo* d = demo.get();
-    demos_.push_back(std::move(demo));
-    threads_.emplace_back([this, d] { runPool(*d); });
-  }
+  threads_.emplace_back([this, &sphereDemo] { runChain(Lane::Spheres, sphereDemo); });
+  threads_.emplace_back(
+      [this, tracer, &title]() mutable { runTunnelTextures(tracer, title.pictures); });
+  for (size_t i = 2; i < demos_.size(); ++i)
+    threads_.emplace_back([this, demo = demos_[i].get()] { runPool(*demo); });
 }
 
 ParallelFrames::~ParallelFrames() {
@@ -170,8 +172,7 @@ void ParallelFrames::runChain(Lane lane, Demo& demo) {
   }
 }
 
-void ParallelFrames::runTunnelTextures(TunnelScene& scene) {
-  const Pictures& pictures = demos_.front()->pictures;
+void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictures) {
   for (size_t j = 0;; ++j) {
     float x;
     {

@@ -55,7 +55,7 @@ class ParallelFrames {
 
   void runChain(Lane lane, Demo& demo);
   // Traces the tunnel frames in order, noting the textures each one starts from.
-  void runTunnelTextures(TunnelScene& scene);
+  void runTunnelTextures(TunnelScene& scene, const Pictures& pictures);
   void runPool(Demo& demo);
   // One pass of the frame loop for frame k at t, into the reorder buffer.
   void draw(Demo& demo, size_t k, float t);
