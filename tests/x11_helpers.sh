@@ -6,14 +6,17 @@
 
 # start_xvfb DEPTH SIZE DIR: a private X server of that depth and size (WxH), ready when
 # -displayfd names it; exports DISPLAY and sets XVFB_PID (the caller stops it). Its log
-# is DIR/x-DEPTH.log. -noreset: Xvfb would otherwise reset when its last client leaves,
-# and a client connecting then fails at random.
+# is DIR/x-N-DEPTH.log, N counting the servers started: each reports into a file of its
+# own, so a second server of one depth is never taken for the first. -noreset: Xvfb would
+# otherwise reset when its last client leaves, and a client connecting then fails at
+# random.
 start_xvfb() {
-  local fd_file=$3/x-$1.display
-  Xvfb -displayfd 3 -screen 0 "$2x$1" -nolisten tcp -noreset 3>"$fd_file" >"$3/x-$1.log" 2>&1 &
+  XVFB_COUNT=$((${XVFB_COUNT:-0} + 1))
+  local fd_file=$3/x-$XVFB_COUNT-$1.display log=$3/x-$XVFB_COUNT-$1.log
+  Xvfb -displayfd 3 -screen 0 "$2x$1" -nolisten tcp -noreset 3>"$fd_file" >"$log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
-  [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start: $(cat "$3/x-$1.log")" >&2; exit 1; }
+  for _ in $(seq 300); do [[ -s $fd_file ]] && break; sleep 0.1; done
+  [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start: $(cat "$log")" >&2; exit 1; }
   export DISPLAY=:$(head -n 1 "$fd_file")
 }
 

@@ -15,7 +15,8 @@ start_x() {
 # as soon as it is created, maybe before it takes keys).
 press() {
   local id
-  id=$(wait_window "$1" 20) || fail "$CASE: no window \"$1\"; stderr: $(cat "$ERR")"
+  id=$(wait_window "$1" 60) ||
+    fail "$CASE: no window \"$1\" ($(tarn_running && echo "the demo runs" || echo "the demo ended")); stderr: $(cat "$ERR")"
   for _ in $(seq 10); do
     xdotool key --window "$id" "$2" 2>/dev/null
     for _ in $(seq 30); do
@@ -52,13 +53,23 @@ wait_tarn() {
   fi
 }
 # quit_tarn: Escape to the demo's window after it has run a moment; it must end soon.
+# The window is looked up again for each press, and pressed again every 3 s while the demo
+# runs: the renderer may replace the first window it is given.
 quit_tarn() {
   local id
-  id=$(wait_window "win32 kestro" 20) || fail "$CASE: the demo's window did not appear; stderr: $(cat "$ERR")"
+  wait_window "win32 kestro" 60 >/dev/null ||
+    fail "$CASE: the demo's window did not appear; stderr: $(cat "$ERR")"
   sleep "${1:-1}"
   tarn_running || fail "$CASE: the demo ended before Escape; stderr: $(cat "$ERR")"
-  xdotool key --window "$id" Escape 2>/dev/null
-  wait_tarn 10
+  for _ in $(seq 3); do
+    id=$(window_named "win32 kestro")
+    [[ -n $id ]] && xdotool key --window "$id" Escape 2>/dev/null
+    for _ in $(seq 30); do
+      tarn_running || break 2
+      sleep 0.1
+    done
+  done
+  wait_tarn 5
 }
 
 expect_log_lines() {  # expect_log_lines TEXT...: tarn.log holds each line

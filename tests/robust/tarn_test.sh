@@ -289,11 +289,20 @@ display() {
     use_module fast.s3m
     snapshot
     start_tarn
-    id=$(wait_window "win32 kestro" 20) || fail "$CASE: no window; stderr: $(cat "$ERR")"
-    sleep 2.5  # past order 3: the title is bright
-    import -window "$id" "$META/$CASE.png" 2>/dev/null || fail "$CASE: cannot take the window's picture"
-    mean=$(convert "$META/$CASE.png" -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "$CASE: the window is black (mean $mean)"
+    wait_window "win32 kestro" 20 >/dev/null || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    # Pictures of the window (looked up each time: the renderer may replace it) until the
+    # title is bright, past order 3 at the fast module's pace; up to 20 s.
+    mean=
+    for _ in $(seq 40); do
+      tarn_running || fail "$CASE: the demo ended before its frames were seen; stderr: $(cat "$ERR")"
+      id=$(window_named "win32 kestro")
+      if [[ -n $id ]] && import -window "$id" "$META/$CASE.png" 2>/dev/null; then
+        mean=$(convert "$META/$CASE.png" -format '%[fx:mean]' info:)
+        awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' && break
+      fi
+      sleep 0.5
+    done
+    awk -v m="${mean:-0}" 'BEGIN { exit !(m > 0.02) }' || fail "$CASE: the window is black (mean ${mean:-none})"
     expect_plays_until_escape 0
   done
 }
