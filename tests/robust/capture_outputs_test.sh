@@ -189,6 +189,20 @@ elif command -v ffmpeg >/dev/null; then
   ! grep -q "sound.wav" "$ERR" || fail "$CASE: the message names the internal file: $(cat "$ERR")"
   [[ -z $(ls -A "$WORK/small") ]] || fail "$CASE: left behind: $(ls -A "$WORK/small")"
   expect_unchanged small  # the mount point's own times move with its use
+
+  # Room for the sound but not the video: ffmpeg's own words, with the user's name in
+  # place of the temporary file it was writing.
+  new_case case-video-on-a-nearly-full-disk
+  mkdir "$WORK/small"
+  mount -t tmpfs -o size=6m tmpfs "$WORK/small" || fail "$CASE: cannot mount a tmpfs"
+  on_exit "umount '$WORK/small' 2>/dev/null"
+  snapshot
+  run_capture --video small/out.mp4 --duration 20
+  expect_status $STATUS 1
+  expect_message 'cannot write "small/out.mp4": ffmpeg' "No space left on device"
+  ! grep -q "\.tmp-" "$ERR" || fail "$CASE: the message names a temporary file: $(cat "$ERR")"
+  [[ -z $(ls -A "$WORK/small") ]] || fail "$CASE: left behind: $(ls -A "$WORK/small")"
+  expect_unchanged small
 fi
 
 note "$CASES output and signal cases through tarn-capture passed"

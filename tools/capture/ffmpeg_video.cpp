@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,43 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
           "-movflags", "+faststart", "-f", "mp4", "file:" + s.outPath};
 }
 
-FfmpegVideo::~FfmpegVideo() { stopEncoder(); }
+FfmpegVideo::~FfmpegVideo() {
+  stopEncoder();
+  if (messages_ >= 0) close(messages_);
+}
+
+void FfmpegVideo::collectMessages() {
+  char buffer[4096];
+  ssize_t got;
+  while (messages_ >= 0 && (got = read(messages_, buffer, sizeof buffer)) > 0) {
+    said_.append(buffer, size_t(got));
+    if (said_.size() > 8192) said_.erase(0, said_.size() - 8192);  // the last lines matter
+  }
+}
+
+std::string FfmpegVideo::shown(std::string text) const {
+  const auto replace = [&text](const std::string& from, const std::string& to) {
+    for (size_t at; !from.empty() && (at = text.find(from)) != std::string::npos;)
+      text.replace(at, from.size(), to);
+  };
+  replace("file:" + settings_.outPath, settings_.outPath);
+  replace("file:" + settings_.audioWav, settings_.audioWav);
+  replace(settings_.outPath, "\"" + settings_.shownName + "\"");
+  replace(settings_.audioWav, "the sound track of \"" + settings_.shownName + "\"");
+  // One line: its lines joined, without ffmpeg's notes that a line repeated.
+  std::string joined;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty() && line.find("Last message repeated") == std::string::npos)
+      joined += (joined.empty() ? "" : "; ") + line;
+    begin = end + 1;
+  }
+  return joined;
+}
 
 // An unfinished encoder is killed outright: what it was writing is removed anyway.
 void FfmpegVideo::stopEncoder() {
@@ -76,11 +113,18 @@ void FfmpegVideo::stopEncoder() {
 std::string FfmpegVideo::start(const VideoSettings& settings) {
   scale_ = settings.scale;
   scaled_.assign(size_t(ScreenWords) * 4 * scale_ * scale_, 0);
-  int fds[2];
+  settings_ = settings;
+  int fds[2], said[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
+  if (pipe2(said, O_CLOEXEC) != 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return std::string("cannot make a pipe: ") + std::strerror(errno);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
 
   const std::vector<std::string> args = ffmpegArguments(settings);
   std::vector<char*> argv;
@@ -90,6 +134,9 @@ std::string FfmpegVideo::start(const VideoSettings& settings) {
       posix_spawn(&pid_, settings.ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
+  close(said[1]);
+  messages_ = said[0];
+  fcntl(messages_, F_SETFL, fcntl(messages_, F_GETFL) | O_NONBLOCK);
   if (spawned != 0) {
     pid_ = -1;
     close(fds[1]);
@@ -121,6 +168,7 @@ std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
       stopEncoder();
       return InterruptedMessage;
     }
+    collectMessages();
     pollfd ready{pipe_, POLLOUT, 0};
     if (poll(&ready, 1, 100) == 0) continue;
     const ssize_t wrote = write(pipe_, p, left);
@@ -128,7 +176,7 @@ std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
     if (wrote <= 0) {
       const std::string why = std::strerror(errno);
       const std::string exit = waitForExit();
-      return "ffmpeg stopped taking frames (" + (exit.empty() ? why : exit) + ")";
+      return "ffmpeg stopped taking frames: " + (exit.empty() ? why : exit);
     }
     p += wrote;
     left -= size_t(wrote);
@@ -154,11 +202,20 @@ std::string FfmpegVideo::waitForExit() {
       stopEncoder();
       return InterruptedMessage;
     }
+    collectMessages();
     poll(nullptr, 0, 20);
   }
   pid_ = -1;
+  collectMessages();
+  const std::string said = shown(said_);
+  said_.clear();
   if (got < 0) return std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  if (WIFEXITED(status)) return "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status));
-  return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status));
+  const std::string why = said.empty() ? std::string() : " (ffmpeg: " + said + ")";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (!said.empty()) std::fprintf(stderr, "tarn-capture: ffmpeg: %s\n", said.c_str());
+    return {};
+  }
+  if (WIFEXITED(status))
+    return "ffmpeg failed with exit status " + std::to_string(WEXITSTATUS(status)) + why;
+  return "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status)) + why;
 }

@@ -18,7 +18,8 @@ struct VideoSettings {
   int scale = 4;          // each demo pixel becomes scale x scale
   bool small = false;     // a smaller file to send: CRF 28, a slower preset, less sound
   std::string audioWav;   // the sound track
-  std::string outPath;    // the MP4 to write
+  std::string outPath;    // the MP4 to write (a temporary file)
+  std::string shownName;  // the video's name as the user gave it, for messages
 };
 
 // The argument vector that encodes video from standard input and sound from the WAV.
@@ -41,6 +42,13 @@ class FfmpegVideo {
  private:
   std::string waitForExit();
   void stopEncoder();
+  // ffmpeg's own messages come through a pipe: read as they come (so it never waits on
+  // them), and shown with the user's names in place of the temporary files'.
+  void collectMessages();
+  std::string shown(std::string text) const;
+  VideoSettings settings_;
+  int messages_ = -1;
+  std::string said_;
   int scale_ = 4;
   int pipe_ = -1;
   pid_t pid_ = -1;

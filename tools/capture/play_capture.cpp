@@ -170,6 +170,7 @@ std::string captureFrames(const CaptureOptions& options, SongTimeline& song, Out
     video.small = options.smallVideo;
     video.audioWav = out.videoSound->writePath();
     video.outPath = out.video->writePath();
+    video.shownName = options.videoFile;
     out.encoder = std::make_unique<FfmpegVideo>();
     error = out.encoder->start(video);
     if (!error.empty()) return error;
