@@ -178,11 +178,14 @@ fi
 if [[ $(id -u) != 0 ]]; then
   note "SKIP full file system for --video: needs root to mount a small tmpfs"
 elif command -v ffmpeg >/dev/null; then
+  small_disk() {  # small_disk SIZE: a new case's $WORK/small is a tmpfs of that size
+    mkdir "$WORK/small"
+    mount -t tmpfs -o size="$1" tmpfs "$WORK/small" || fail "$CASE: cannot mount a tmpfs"
+    on_exit "umount '$WORK/small' 2>/dev/null"
+    snapshot
+  }
   new_case case-video-on-a-full-disk
-  mkdir "$WORK/small"
-  mount -t tmpfs -o size=1m tmpfs "$WORK/small" || fail "$CASE: cannot mount a tmpfs"
-  on_exit "umount '$WORK/small' 2>/dev/null"
-  snapshot
+  small_disk 1m
   run_capture --video small/out.mp4 --duration 20
   expect_status $STATUS 1
   expect_message 'cannot write "small/out.mp4" (its sound track' "No space left on device"
@@ -193,10 +196,7 @@ elif command -v ffmpeg >/dev/null; then
   # Room for the sound but not the video: ffmpeg's own words, with the user's name in
   # place of the temporary file it was writing.
   new_case case-video-on-a-nearly-full-disk
-  mkdir "$WORK/small"
-  mount -t tmpfs -o size=6m tmpfs "$WORK/small" || fail "$CASE: cannot mount a tmpfs"
-  on_exit "umount '$WORK/small' 2>/dev/null"
-  snapshot
+  small_disk 6m
   run_capture --video small/out.mp4 --duration 20
   expect_status $STATUS 1
   expect_message 'cannot write "small/out.mp4": ffmpeg' "No space left on device"
