@@ -1,6 +1,6 @@
 #pragma once
 // The port contract: everything a platform gives the demo, in one list. A port is one
-// folder under src/platform/ (sdl, win32, null, ...) that defines each item below and
+// folder under src/platform/ (sdl, win32, web, null, ...) that defines each item below and
 // builds into one library, tarn_port_<folder>; runDemo (driver/entry.h), the entry
 // sequence every port shares, calls nothing of the platform but these. platform/null/ is
 // the smallest complete port: start a new one from a copy of it.

@@ -1,7 +1,8 @@
 #pragma once
-// Seconds since start, for the log's time stamps. One implementation per platform:
-// platform/portable/ (steady clock) everywhere but Windows, platform/win32/ (the
-// performance counter) there. The scenes never use it: their time is the music's.
+// Seconds since start, for the log's time stamps. One implementation per port, linked
+// into tarn_timer: precision_timer_steady.cpp (the standard library's steady clock) on
+// most, the performance counter on Windows. The scenes never use it: their time is the
+// music's.
 #include <cstdint>
 
 class PrecisionTimer {
