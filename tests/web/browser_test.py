@@ -8,7 +8,8 @@ Cases:
   play         the start screen, No, the sound running (AudioWorklet), the song time
                advancing and never going back, frames on the canvas (screenshots not
                black and changing), Escape ends it: end screen, sound stopped, log lines
-  fallback     the same through the ScriptProcessorNode output (?audio=scriptprocessor)
+  fallback     the same through the ScriptProcessorNode output (?audio=scriptprocessor),
+               the question answered with the N key
   fullscreen   Yes: the stage goes full screen; leaving full screen ends the demo
   ending       a short module: the demo ends by itself after order 20; play again plays
   assets       missing or broken files, no WebAssembly, no Web Audio: the page's message
@@ -170,11 +171,14 @@ def watch_song(page, seconds):
     return times
 
 
-def play_and_escape(page, kind, resize=False):
+def play_and_escape(page, kind, resize=False, answer_by_key=False):
     wait_for_start(page)
     check(page.evaluate("document.querySelector('#start .question').textContent") == "kaikenlaista?",
           "the start screen does not ask \"kaikenlaista?\"")
-    page.click("#no")
+    if answer_by_key:
+        page.press("n", "KeyN", 78)
+    else:
+        page.click("#no")
     page.wait_for("window.tarn.page.stats.frames > 0 || ['stopped', 'ended'].includes(document.body.dataset.state)")
     check(state(page) == "playing", f"the demo did not play: {messages(page)}")
     check(page.evaluate("window.tarn.page.audio.context.state") == "running", "the AudioContext is not running")
@@ -225,8 +229,10 @@ def case_play(browser, site, args):
 
 
 def case_fallback(browser, site, args):
-    times = play_and_escape(open_page(browser, site, "?audio=scriptprocessor"), "ScriptProcessorNode")
-    print(f"fallback: song time {times[0]:.4f} -> {times[-1]:.4f} through the ScriptProcessorNode")
+    times = play_and_escape(open_page(browser, site, "?audio=scriptprocessor"), "ScriptProcessorNode",
+                            answer_by_key=True)
+    print(f"fallback: answered with N; song time {times[0]:.4f} -> {times[-1]:.4f} through the "
+          "ScriptProcessorNode")
 
 
 def case_fullscreen(browser, site, args):
