@@ -127,6 +127,17 @@ expect_status $STATUS 1
 expect_message 'cannot write "frames.raw": another program is writing it'
 expect_unchanged
 
+# A device is never locked: a lock on /dev/null would be every program's.
+new_case case-device-not-locked
+printf '1\n' >"$WORK/times.txt"
+exec 4>/dev/null
+flock 4 || fail "$CASE: cannot lock /dev/null"
+snapshot
+run_capture times.txt /dev/null
+exec 4>&-
+expect_status $STATUS 0
+expect_unchanged
+
 # Standard streams closed: nothing the program opens may take their numbers.
 new_case case-standard-streams-closed
 printf '1\n2\n3\n' >"$WORK/times.txt"

@@ -27,17 +27,21 @@ std::string AppendFile::open() {
     if (errno == EINTR) return InterruptedMessage;
     return failure(errno == EISDIR ? "it is a directory" : std::strerror(errno));
   }
+  struct stat st {};
+  const bool regular = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) startSize_ = st.st_size;
 #ifndef _WIN32
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+  // Only a regular file is locked: a lock on a device (/dev/null) would be shared by
+  // every program on the machine.
+  if (regular && flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
     ::close(fd_);
     fd_ = -1;
+    created_ = false;
     return failure(
-        "another program is writing it (a second tarn-capture appending to the same "
-        "file is refused)");
+        "another program is writing it (a second tarn-capture appending to the same file is "
+        "refused)");
   }
 #endif
-  struct stat st {};
-  if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) startSize_ = st.st_size;
   return {};
 }
 
