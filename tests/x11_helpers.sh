@@ -39,3 +39,20 @@ wait_window() {
   done
   return 1
 }
+
+# press_key TITLE KEY [SECONDS]: the key to that window, again while it stays open (a
+# window is listed as soon as it is created, maybe before it takes keys). Returns 1 when
+# no such window appears within SECONDS (20) or the program ends first, 2 when the window
+# stays open after ten presses.
+press_key() {
+  local id
+  id=$(wait_window "$1" "${3:-20}") || return 1
+  for _ in $(seq 10); do
+    xdotool key --window "$id" "$2" 2>/dev/null
+    for _ in $(seq 30); do
+      xwininfo -id "$id" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
+  return 2
+}

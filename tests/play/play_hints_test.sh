@@ -7,38 +7,24 @@ set -uo pipefail
 src=$1 tarn=$2 capture=$3 assets=$4 work=$5
 fail() { echo "FAIL: $*" >&2; [[ -f $work/err.txt ]] && sed 's/^/  err| /' "$work/err.txt" >&2; exit 1; }
 
-find_window() {  # find_window TITLE SECONDS: prints the id of the top-level window
-  local id i
-  for ((i = 0; i < $2 * 10; i++)); do
-    id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\".*/\1/p" | head -1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-# press TITLE KEY: the key to that window, again while it stays open (a window is listed
-# as soon as it is created, maybe before it takes keys).
+source "$(dirname "${BASH_SOURCE[0]}")/../x11_helpers.sh"
+# press TITLE KEY: the key to that window, again while it stays open.
 press() {
-  local id; id=$(find_window "$1" 30) || fail "no window \"$1\""
-  for _ in $(seq 10); do
-    xdotool key --window "$id" "$2" 2>/dev/null
-    for _ in $(seq 30); do
-      xwininfo -id "$id" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-  done
-  fail "\"$1\" stayed open after ten presses of $2"
+  press_key "$1" "$2" 30
+  case $? in
+    1) fail "no window \"$1\"" ;;
+    2) fail "\"$1\" stayed open after ten presses of $2" ;;
+  esac
 }
 wait_exit() {  # sets status; fails if the demo is still running after 60 s
   local i
-  for ((i = 0; i < 600; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "scripts/run-demo did not end"; }
-  wait "$pid"; status=$?
+  for ((i = 0; i < 600; i++)); do tarn_running || break; sleep 0.1; done
+  tarn_running && { kill "$TARN_PID"; fail "scripts/run-demo did not end"; }
+  wait "$TARN_PID"; status=$?
 }
 start_demo() {  # start_demo ENV...: scripts/run-demo on our build, in the background
   (exec env "$@" "$src/scripts/run-demo" "$build") >"$work/out.txt" 2>"$work/err.txt" &
-  pid=$!
+  TARN_PID=$!
 }
 
 # A build directory of our own: the programs linked in, the pictures and music copied.
@@ -69,15 +55,10 @@ for tool in Xvfb xwininfo xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup)"
 done
 
-# A private X server, started as every display of the tests is: -displayfd names it once it
-# takes clients, -noreset keeps it from resetting between one client and the next.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$! pid=
-trap 'kill $pid "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+# A private X server, started as every display of the tests is.
+TARN_PID= XVFB_PID=
+trap 'kill $TARN_PID $XVFB_PID 2>/dev/null' EXIT
+start_xvfb 24 1280x1024 "$work"
 
 # A display, but no sound device: the demo says so and shows "Can't init bass"; then
 # play suggests the dummy driver.
@@ -97,14 +78,14 @@ start_demo SDL_AUDIODRIVER=dummy
 press question Escape
 for _ in $(seq 300); do
   grep -q "video interface creation ends" "$build/run/tarn.log" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || fail "dummy audio: the demo ended during its set-up"
+  tarn_running || fail "dummy audio: the demo ended during its set-up"
   sleep 0.1
 done
-find_window "win32 kestro" 30 >/dev/null || fail "dummy audio: the demo's window did not appear"
+wait_window "win32 kestro" 30 >/dev/null || fail "dummy audio: the demo's window did not appear"
 for _ in $(seq 5); do
-  window=$(find_window "win32 kestro" 5) || break
+  window=$(wait_window "win32 kestro" 5) || break
   xdotool key --window "$window" Escape 2>/dev/null
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+  for _ in $(seq 30); do tarn_running || break 2; sleep 0.1; done
 done
 wait_exit
 [[ $status == 0 ]] || fail "dummy audio: exit status $status, expected 0"

@@ -11,20 +11,13 @@ start_x() {
   on_exit "kill $XVFB_PID 2>/dev/null"
 }
 
-# press TITLE KEY: the key to that window, again while it stays open (a window is listed
-# as soon as it is created, maybe before it takes keys).
+# press TITLE KEY: the key to that window, again while it stays open.
 press() {
-  local id
-  id=$(wait_window "$1" 60) ||
-    fail "$CASE: no window \"$1\" ($(tarn_running && echo "the demo runs" || echo "the demo ended")); stderr: $(cat "$ERR")"
-  for _ in $(seq 10); do
-    xdotool key --window "$id" "$2" 2>/dev/null
-    for _ in $(seq 30); do
-      xwininfo -id "$id" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-  done
-  fail "$CASE: \"$1\" stayed open after ten presses of $2"
+  press_key "$1" "$2"
+  case $? in
+    1) fail "$CASE: no window \"$1\"; stderr: $(cat "$ERR")" ;;
+    2) fail "$CASE: \"$1\" stayed open after ten presses of $2" ;;
+  esac
 }
 
 # start_tarn [PREFIX...]: the demo in $WORK in the background, the question answered No
