@@ -104,6 +104,12 @@ DoubleDouble ratio(double num, double den, bool& tiny) {
   const double q = num / den;
   tiny = q < 0x1p-56;
   if (tiny) return {q, 0.0};
+  // Within these bounds no product, split or remainder below over- or underflows, so
+  // the scaling further down (by a power of two, exact) would give the same bits.
+  if (den > 0x1p-400 && den < 0x1p400) {
+    const DoubleDouble p = twoProduct(q, den);
+    return fastTwoSum(q, ((num - p.hi) - p.lo) / den);
+  }
   // Scale both by a power of two (exactly) so that the products neither overflow nor
   // underflow.
   int exponent;
