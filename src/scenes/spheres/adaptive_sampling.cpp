@@ -1,11 +1,28 @@
 #include "scenes/spheres/adaptive_sampling.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "scenes/spheres/sphere_tracer.h"
 #include "scenes/spheres/splat_table.h"
 
 namespace {
+// The splats as offsets in words from the centre cell's sample word. A sample's age is
+// its top byte, so its age exceeds weight / 2 exactly when the word exceeds ageLimit.
+struct SplatStep {
+  int offset;
+  uint32_t ageLimit;  // (weight / 2) << 24 | 0xFFFFFF
+  uint32_t ageWord;   // (weight / 2) << 24
+};
+constexpr std::array<SplatStep, SplatCount> splatSteps() {
+  std::array<SplatStep, SplatCount> steps{};
+  for (int i = 0; i < SplatCount; ++i) {
+    const uint32_t age = static_cast<uint32_t>(Splats[i].weight / 2) << 24;
+    steps[i] = {2 * (Splats[i].dy * GridStride + Splats[i].dx), age | 0x00FFFFFF, age};
+  }
+  return steps;
+}
+constexpr std::array<SplatStep, SplatCount> SplatSteps = splatSteps();
 
 constexpr int PrimaryDepth = 4;
 
@@ -74,11 +91,10 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   const int e = colourChange(colour, cell);
   cell = withAge(colour, 0);
   addBlockError(scene.blocks, y / BlockSize, x / BlockSize, e);
-  for (const SplatEntry& splat : Splats) {
-    const int age = splat.weight / 2;
-    uint32_t& neighbour = scene.grid.sample(x + splat.dx, y + splat.dy);
-    if (sampleAge(neighbour) > age) neighbour = withAge(colour, age);
-  }
+  uint32_t* const centre = &cell;
+  const uint32_t rgb = colour & 0x00FFFFFF;
+  for (const SplatStep& splat : SplatSteps)
+    if (centre[splat.offset] > splat.ageLimit) centre[splat.offset] = rgb | splat.ageWord;
 }
 
 void sampleFrame(SphereScene& scene) {
