@@ -15,7 +15,11 @@ if [[ $(id -u) != 0 ]]; then
 fi
 DISK=$ROOT/case-disk
 mkdir "$DISK"
-mount -t tmpfs -o size=800k tmpfs "$DISK" || fail "cannot mount a tmpfs of 800 kB"
+if ! mount -t tmpfs -o size=800k tmpfs "$DISK" 2>"$META/mount.err"; then
+  # Root in a container without the right to mount.
+  echo "robust: SKIP tarn-assetgen on a full file system: cannot mount a tmpfs ($(cat "$META/mount.err"))"
+  exit 0
+fi
 on_exit "umount '$DISK' 2>/dev/null"
 
 # expect_whole_files DIR: each file there has its full size (as a run with room writes it).

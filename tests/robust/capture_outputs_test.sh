@@ -175,9 +175,13 @@ fi
 
 # A full file system under --video: the message names the video the user gave, never the
 # sound track's temporary file; nothing is left behind.
+probe=$META/mount-probe
+mkdir -p "$probe"
 if [[ $(id -u) != 0 ]]; then
   note "SKIP full file system for --video: needs root to mount a small tmpfs"
-elif command -v ffmpeg >/dev/null; then
+elif ! mount -t tmpfs -o size=64k tmpfs "$probe" 2>"$META/mount.err"; then
+  note "SKIP full file system for --video: cannot mount a tmpfs ($(cat "$META/mount.err"))"
+elif umount "$probe" && command -v ffmpeg >/dev/null; then
   small_disk() {  # small_disk SIZE: a new case's $WORK/small is a tmpfs of that size
     mkdir "$WORK/small"
     mount -t tmpfs -o size="$1" tmpfs "$WORK/small" || fail "$CASE: cannot mount a tmpfs"
