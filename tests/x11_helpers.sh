@@ -56,3 +56,19 @@ press_key() {
   done
   return 2
 }
+
+# press_until_ended TITLE KEY: the key to the window of that title, looked up again for
+# each press (a renderer may replace the window it was given), again every 3 s while the
+# program runs; false if it still runs after five presses.
+press_until_ended() {
+  local id
+  for _ in $(seq 5); do
+    id=$(window_named "$1")
+    [[ -n $id ]] && xdotool key --window "$id" "$2" 2>/dev/null
+    for _ in $(seq 30); do
+      tarn_running || return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}

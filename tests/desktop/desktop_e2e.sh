@@ -54,13 +54,7 @@ demo_window() {
 # Escape to the demo's window, again every 3 s while it runs (as a person would press
 # it again); then the exit code must be 0.
 escape_demo() {
-  for _ in $(seq 5); do
-    xdotool key --window "$1" Escape 2>/dev/null
-    for _ in $(seq 30); do
-      tarn_running || break 2
-      sleep 0.1
-    done
-  done
+  press_until_ended "win32 kestro" Escape
   wait_tarn 5
   expect_status $STATUS 0
 }
@@ -92,7 +86,7 @@ case $case_name in
     region=$(window_region "$win")
     [[ $region == 960x600+160+212 ]] || fail "$CASE: window is $region, expected 3x the frame, centred"
     expect_frames_in "$region"
-    escape_demo "$win"
+    escape_demo
     check_log "${setup_lines[@]}" "creating window (tm)..." "done..." "window positioned..." \
       "video interface creation ends..." "audio device opened (dummy" "module pakuri2.s3m loaded..."
     ;;
@@ -104,7 +98,7 @@ case $case_name in
     expect_frames_in 1280x800+0+112  # the picture, aspect kept
     bars=$(lit_fraction 1280x100+0+0) || fail "$CASE: no screenshot"
     [[ $bars == 0 ]] || fail "$CASE: the bar above the picture is not black ($bars lit)"
-    escape_demo "$win"
+    escape_demo
     check_log "${setup_lines[@]}" "creating fullscreen window..." "picture 1280x800 (4x) at 0,112..." \
       "video interface creation ends..." "audio device opened (dummy"
     grep -q "creating window (tm)" "$WORK/tarn.log" && fail "$CASE: full screen logged the window lines"

@@ -82,11 +82,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 wait_window "win32 kestro" 30 >/dev/null || fail "dummy audio: the demo's window did not appear"
-for _ in $(seq 5); do
-  window=$(wait_window "win32 kestro" 5) || break
-  xdotool key --window "$window" Escape 2>/dev/null
-  for _ in $(seq 30); do tarn_running || break 2; sleep 0.1; done
-done
+press_until_ended "win32 kestro" Escape
 wait_exit
 [[ $status == 0 ]] || fail "dummy audio: exit status $status, expected 0"
 grep -q '^play:' "$work/err.txt" && fail "dummy audio: play gave a hint though the demo played"

@@ -46,22 +46,12 @@ wait_tarn() {
   fi
 }
 # quit_tarn: Escape to the demo's window after it has run a moment; it must end soon.
-# The window is looked up again for each press, and pressed again every 3 s while the demo
-# runs: the renderer may replace the first window it is given.
 quit_tarn() {
-  local id
   wait_window "win32 kestro" 60 >/dev/null ||
     fail "$CASE: the demo's window did not appear; stderr: $(cat "$ERR")"
   sleep "${1:-1}"
   tarn_running || fail "$CASE: the demo ended before Escape; stderr: $(cat "$ERR")"
-  for _ in $(seq 3); do
-    id=$(window_named "win32 kestro")
-    [[ -n $id ]] && xdotool key --window "$id" Escape 2>/dev/null
-    for _ in $(seq 30); do
-      tarn_running || break 2
-      sleep 0.1
-    done
-  done
+  press_until_ended "win32 kestro" Escape
   wait_tarn 5
 }
 
