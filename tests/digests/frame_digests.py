@@ -10,7 +10,11 @@ short hash, so that a mismatch can name the first frame that differs and its son
 
 Usage:
   frame_digests.py check CAPTURE ASSETS_DIR DIGEST_FILE {times|play}
+  frame_digests.py check-program PROGRAM ASSETS_DIR DIGEST_FILE {times|play}
   frame_digests.py write CAPTURE ASSETS_DIR DIGEST_FILE
+check-program holds another program's frames to a capture's digests, frame by frame:
+PROGRAM RAW_FILE, run in a directory with the assets, writes its frames as --raw does
+(tests/null_port's null-port-frames: the demo's own loop on the null port).
 `write` renews the whole file; use it only when the pictures or the module change on
 purpose (scripts/renew-digests), and commit the file with that change.
 """
@@ -135,6 +139,39 @@ def check(tool, assets, path, kind):
     print("%s: all %d frames match the committed digests" % (kind, len(frames)))
 
 
+def check_program(program, assets, path, kind):
+    _, want_frames = read_file(path, kind)
+    if not want_frames:
+        sys.exit("FAIL: %s holds no %s digests" % (path, kind))
+    with tempfile.TemporaryDirectory() as work:
+        for name in os.listdir(assets):
+            if name.endswith(".tga") or name.endswith(".s3m"):
+                shutil.copy(os.path.join(assets, name), work)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        # The frames come through a pipe: the whole song is 2.4 GB of them.
+        child = subprocess.Popen([program, "/dev/stdout"], cwd=work, env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        frames = []
+        while True:
+            frame = child.stdout.read(FRAME_BYTES)
+            if not frame:
+                break
+            frames.append(hashlib.sha256(frame).hexdigest()[:12])
+        errors = child.stderr.read().decode(errors="replace")
+        if child.wait() != 0:
+            sys.exit("FAIL: %s exited with %d:\n%s" % (program, child.returncode, errors))
+    for index in range(max(len(frames), len(want_frames))):
+        got = frames[index] if index < len(frames) else None
+        want = want_frames[index] if index < len(want_frames) else None
+        if got != want:
+            sys.exit("FAIL: %s frame %d differs from the %s capture's committed digest%s" %
+                     (os.path.basename(program), index, kind, "" if got and want else
+                      " (the program drew %d frames, the file has %d)" %
+                      (len(frames), len(want_frames))))
+    print("%s: all %d frames match the %s capture's digests" %
+          (os.path.basename(program), len(frames), kind))
+
+
 def write(tool, assets, path):
     lines = ["# Frame digests of the whole demo with the generated assets, written by",
              "# scripts/renew-digests. Renew them only when the pictures or the module change",
@@ -153,6 +190,8 @@ def write(tool, assets, path):
 def main(argv):
     if len(argv) == 6 and argv[1] == "check" and argv[5] in ("times", "play"):
         check(os.path.abspath(argv[2]), argv[3], argv[4], argv[5])
+    elif len(argv) == 6 and argv[1] == "check-program" and argv[5] in ("times", "play"):
+        check_program(os.path.abspath(argv[2]), argv[3], argv[4], argv[5])
     elif len(argv) == 5 and argv[1] == "write":
         write(os.path.abspath(argv[2]), argv[3], argv[4])
     else:

@@ -20,6 +20,8 @@ struct NullPortSetup {
   bool soundDevice = true;         // false: the sound device cannot be opened
   uint64_t samplesPerFrame = 735;  // what the device plays between two frames (1/60 s)
   uint64_t quitAfterFrames = 0;    // the quit message is taken after this many; 0: never
+  std::string rawFramesFile;       // each frame appended here as tarn-capture --raw writes
+                                   // it (rows 0-199, 32-bit little-endian); "": none
 };
 
 // What the port was asked to do, since the last setUpNullPort.

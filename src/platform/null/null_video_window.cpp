@@ -1,4 +1,8 @@
 // The null port's video window: no display; each frame is copied into the record.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
 #include "platform/null/null_port.h"
 #include "platform/pixel_convert.h"
 #include "platform/port.h"
@@ -29,7 +33,23 @@ class NullVideoWindow final : public videowin {
     else
       copyRows(to, pitch, frame.pixels32, width, height, 4);
     ++record.framesPresented;
+    if (!nullPortSetup().rawFramesFile.empty()) appendRaw(record.lastFrame);
   }
+
+ private:
+  void appendRaw(const std::vector<uint32_t>& pixels) {
+    if (!raw_) raw_.reset(std::fopen(nullPortSetup().rawFramesFile.c_str(), "wb"));
+    if (!raw_) return;
+    std::vector<uint8_t> bytes(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      for (int b = 0; b < 4; ++b) bytes[4 * i + b] = uint8_t(pixels[i] >> (8 * b));
+    std::fwrite(bytes.data(), 1, bytes.size(), raw_.get());
+  }
+
+  struct Closer {
+    void operator()(FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<FILE, Closer> raw_;
 };
 }  // namespace
 
