@@ -9,6 +9,11 @@
 #include "web_port.h"
 
 namespace {
+// Canvas bytes are R, G, B, A: red and blue swap places, and the top byte is opacity.
+inline uint32_t canvasPixel(uint32_t word) {
+  return 0xFF000000u | ((word & 0xFFu) << 16) | (word & 0xFF00u) | ((word >> 16) & 0xFFu);
+}
+
 class WebVideoWindow final : public videowin {
  public:
   int init(FrameBuffer& frame, int w, int h, int bits, int full) override {
@@ -22,12 +27,14 @@ class WebVideoWindow final : public videowin {
 
   void present(const FrameBuffer& frame) override {
     const size_t count = size_t(width) * height;
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t word = frame.depth == 16 ? rgb565To32[frame.pixels16[i]] : frame.pixels32[i];
-      // Canvas bytes are R, G, B, A: swap red and blue, and the top byte is opacity.
-      rgba_[i] = 0xFF000000u | ((word & 0xFFu) << 16) | (word & 0xFF00u) | ((word >> 16) & 0xFFu);
+    uint32_t* out = rgba_.data();
+    if (frame.depth == 16) {
+      for (size_t i = 0; i < count; ++i) out[i] = canvasPixel(rgb565To32[frame.pixels16[i]]);
+    } else {
+      const uint32_t* in = frame.pixels32;
+      for (size_t i = 0; i < count; ++i) out[i] = canvasPixel(in[i]);
     }
-    tarn_page_present(reinterpret_cast<const uint8_t*>(rgba_.data()), width, height);
+    tarn_page_present(reinterpret_cast<const uint8_t*>(out), width, height);
   }
 
  private:
