@@ -4,7 +4,8 @@
 Usage: browser_test.py SITE_DIR NATIVE_CAPTURE ASSET_DIR WORK_DIR CASE...
 Cases:
   check        ?check=times.txt renders the whole song in the browser; every frame's
-               SHA-256, taken from wasm memory, equals the native tarn-capture's
+               SHA-256, taken from wasm memory, equals the native tarn-capture's; the
+               last one, put on a canvas as the demo presents it, reads back its colours
   play         the start screen, No, the sound running (AudioWorklet), the song time
                advancing and never going back, frames on the canvas (screenshots not
                black and changing), Escape ends it: end screen, sound stopped, log lines
@@ -118,7 +119,12 @@ def case_check(browser, site, args):
     for line, digest in zip(lines, expected):
         index, t, got = line.split()
         check(got == digest, f"frame {index} (song time {t}) differs from the native build's")
-    print(f"check: all {len(lines)} frames drawn in Chromium equal the native build's")
+    canvas = page.evaluate("window.tarn.canvasCheck")
+    check(canvas["wrong"] == 0 and canvas["lit"] > 1000,
+          f"the last frame on a canvas: {canvas['wrong']} of {canvas['pixels']} pixels show other colours"
+          f" ({canvas['lit']} lit)")
+    print(f"check: all {len(lines)} frames drawn in Chromium equal the native build's; on a canvas the"
+          f" last shows the colours of its words ({canvas['lit']} lit pixels)")
 
 
 def open_page(browser, site, query="", before_load=None):

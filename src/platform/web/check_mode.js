@@ -5,7 +5,8 @@
 //   ?check=URL        the song times in a file, one per line (a tarn-capture --times file):
 //                     each frame's SHA-256 of its 64,000 words, taken from wasm memory
 //                     with the top byte that a canvas cannot hold, in <pre id="result">
-//                     as "index time digest" lines; window.tarn.check has them too
+//                     as "index time digest" lines; window.tarn.check has them too, and
+//                     window.tarn.canvasCheck how the last frame came out on a canvas
 //   ?bench            the whole song twice, fresh each time; the second run's cost of one
 //                     frame pass per scene (mean, median, worst, in ms), and the start-up
 //                     (pictures and tables) of each run: the first in unoptimised code
@@ -40,14 +41,36 @@ async function checkFrames(module, times) {
   if (!(window.crypto && crypto.subtle)) throw new Error('this page needs crypto.subtle (serve it from 127.0.0.1 or https)');
   beginFrames(module);
   const lines = [];
+  let pointer = 0;
   for (let i = 0; i < times.length; ++i) {
-    const pointer = module._tarn_check_frame(parseFloat(times[i]));
+    pointer = module._tarn_check_frame(parseFloat(times[i]));
     // digest() copies the bytes before it returns, so the next pass may reuse them.
     const digest = crypto.subtle.digest('SHA-256', module.HEAPU8.subarray(pointer, pointer + FrameBytes));
     lines.push(`${i} ${times[i]} ${hex(await digest)}`);
   }
+  window.tarn.canvasCheck = canvasCheck(module, pointer);
   module._tarn_check_end();
   return lines;
+}
+
+// The last frame through the video window's conversion and the page's canvas, read back:
+// how many pixels show other red, green and blue than the frame's words hold.
+function canvasCheck(module, frame) {
+  const canvas = document.createElement('canvas');
+  const screen = new Screen(canvas);
+  screen.open(320, 200);
+  const pixels = module._tarn_check_canvas_pixels();
+  screen.put(module.HEAPU8.subarray(pixels, pixels + FrameBytes));
+  const shown = screen.context.getImageData(0, 0, 320, 200).data;
+  const words = module.HEAPU32.subarray(frame / 4, frame / 4 + 320 * 200);
+  let wrong = 0, lit = 0;
+  for (let i = 0; i < words.length; ++i) {
+    const w = words[i];
+    if (w & 0xFFFFFF) ++lit;
+    if (shown[4 * i] !== ((w >>> 16) & 255) || shown[4 * i + 1] !== ((w >>> 8) & 255) ||
+        shown[4 * i + 2] !== (w & 255) || shown[4 * i + 3] !== 255) ++wrong;
+  }
+  return {pixels: words.length, lit, wrong};
 }
 
 const Scenes = [['title', 0, 8], ['flash', 8, 8.008], ['tunnel', 8.008, 14], ['spheres', 14, 18], ['finale', 18, Infinity]];

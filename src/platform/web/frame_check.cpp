@@ -6,13 +6,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "canvas_pixels.h"
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
 
 namespace {
 std::unique_ptr<Demo> checkDemo;
 std::string checkProblem;
+std::vector<uint32_t> canvasPixels(ScreenWords);
 }  // namespace
 
 extern "C" {
@@ -34,6 +37,16 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* tarn_check_frame(double t) {
   if (!checkDemo) return nullptr;
   runFramePass(*checkDemo, static_cast<float>(t));
   return checkDemo->screenPixels();
+}
+
+// The last frame as the video window hands it to the canvas (RGBA bytes).
+EMSCRIPTEN_KEEPALIVE const uint32_t* tarn_check_canvas_pixels() {
+  if (!checkDemo) return nullptr;
+  FrameBuffer frame;
+  frame.depth = 32;
+  frame.pixels32 = checkDemo->screenPixels();
+  toCanvasPixels(frame, ScreenWidth, ScreenHeight, nullptr, canvasPixels.data());
+  return canvasPixels.data();
 }
 
 EMSCRIPTEN_KEEPALIVE void tarn_check_end() { checkDemo.reset(); }
