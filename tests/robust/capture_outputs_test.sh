@@ -143,6 +143,20 @@ else
   note "SKIP stalled encoder: no ffmpeg"
 fi
 
+# An output whose reader stalls (a FIFO this shell holds open and never reads): the
+# capture waits in the write, and a signal must still end it.
+new_case case-signal-reader-stalled
+mkfifo "$WORK/out.fifo"
+exec 5<>"$WORK/out.fifo"
+snapshot
+start_bg "$CAPTURE" --raw out.fifo --quiet
+writing() { grep -qE 'pipe_write|poll' "/proc/$BG_PID/wchan" 2>/dev/null; }  # waits in poll
+wait_for writing || fail "$CASE: the capture never waited on its output"
+stop_bg TERM
+exec 5<&-
+expect_stopped_by TERM
+expect_unchanged out.fifo
+
 # PNGs being written: those written stay (each one whole), and the message says which.
 new_case case-signal-writing-pngs
 snapshot

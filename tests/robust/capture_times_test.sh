@@ -161,6 +161,19 @@ expect_stopped_by TERM
 expect_message 'no frame was written to "frames.raw"'
 expect_unchanged
 
+new_case case-signal-reader-stalled  # OUT a FIFO this shell holds open and never reads
+printf '1\n2\n' >"$WORK/times.txt"
+mkfifo "$WORK/out.fifo"
+exec 5<>"$WORK/out.fifo"
+snapshot
+start_bg "$CAPTURE" --times times.txt --raw out.fifo
+writing() { grep -q pipe_write "/proc/$BG_PID/wchan" 2>/dev/null; }
+wait_for writing || fail "$CASE: the capture never waited on its output"
+stop_bg TERM
+exec 5<&-
+expect_stopped_by TERM
+expect_unchanged out.fifo
+
 new_case case-signal-between-frames
 mkfifo "$WORK/times.fifo"
 snapshot

@@ -56,6 +56,9 @@ std::string AppendFile::append(const void* data, size_t size) {
     if (wrote <= 0) return failure(wrote < 0 ? std::strerror(errno) : "nothing was written");
     p += wrote;
     size -= static_cast<size_t>(wrote);
+    // A pipe whose reader stalls hands back part of a frame when a signal comes: stop
+    // there (a regular file takes its frames whole, and is never cut mid-frame).
+    if (size > 0 && startSize_ < 0 && stopRequested()) return InterruptedMessage;
   }
   return {};
 }

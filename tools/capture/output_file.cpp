@@ -1,14 +1,18 @@
 #include "output_file.h"
 
-#include "stop_signal.h"
-
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "stop_signal.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +22,41 @@ std::string temporaryName(const fs::path& directory, const std::string& base) {
   const std::string name = "." + base + ".tmp-" + std::to_string(getpid()) + "-" +
                            std::to_string(counter++);
   return (directory / name).string();
+}
+
+// A stream onto a device or pipe whose writes wait in poll, a tenth of a second at a
+// time, and give up on a stop request: a reader that stalls cannot hold the capture
+// (stdio would retry the rest of a write that a signal cut short, and wait again).
+ssize_t writeUnlessStopped(void* cookie, const char* data, size_t size) {
+  const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  size_t done = 0;
+  while (done < size) {
+    if (stopRequested()) {
+      errno = EINTR;
+      return done > 0 ? ssize_t(done) : -1;
+    }
+    pollfd ready{fd, POLLOUT, 0};
+    if (poll(&ready, 1, 100) == 0) continue;
+    const ssize_t wrote = write(fd, data + done, size - done);
+    if (wrote < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (wrote < 0) return done > 0 ? ssize_t(done) : -1;
+    done += size_t(wrote);
+  }
+  return ssize_t(done);
+}
+
+int closeDevice(void* cookie) { return close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))); }
+
+FILE* openDevice(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);  // this open's own description
+  cookie_io_functions_t calls{};
+  calls.write = writeUnlessStopped;
+  calls.close = closeDevice;
+  FILE* stream = fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "w", calls);
+  if (!stream) close(fd);
+  return stream;
 }
 
 // Copies a finished file onto a device, for programs that need a seekable file.
@@ -64,7 +103,7 @@ std::string OutputFile::create(bool allowDirect) {
   if (device_ && allowDirect) {
     direct_ = true;
     writePath_ = finalPath_;
-    stream_ = std::fopen(writePath_.c_str(), "wb");
+    stream_ = openDevice(writePath_);
     return stream_ ? std::string() : failure(std::strerror(errno));
   }
   fs::path directory = device_ ? fs::temp_directory_path(ec) : target.parent_path();
@@ -94,7 +133,7 @@ std::string OutputFile::commit() {
   std::string error = closeStream();
   if (!error.empty() || direct_) return error;
   if (device_) {
-    FILE* device = std::fopen(finalPath_.c_str(), "wb");
+    FILE* device = openDevice(finalPath_);
     if (!device) return failure(std::strerror(errno));
     error = copyInto(writePath_, device);
     if (std::fclose(device) != 0 && error.empty()) error = std::strerror(errno);
