@@ -11,6 +11,9 @@
 
 namespace {
 constexpr size_t NotTunnel = ~size_t(0);
+// The threads are woken for every WakeEvery frames added, read or traced (and at the
+// end of each), which is far fewer than any distance they wait for.
+constexpr size_t WakeEvery = 8;
 
 uint8_t textureCode(const uint8_t* texture, const Pictures& pictures) {
   if (!texture) return 0;
@@ -88,7 +91,7 @@ ParallelFrames::~ParallelFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  workChanged_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
@@ -110,8 +113,9 @@ void ParallelFrames::add(float t) {
       tunnelIndex_[k] = tunnelX_.size();
       tunnelX_.push_back(s.first);
     }
+    if (times_.size() % WakeEvery != 0) return;
   }
-  changed_.notify_all();
+  workChanged_.notify_all();
 }
 
 void ParallelFrames::close() {
@@ -119,18 +123,21 @@ void ParallelFrames::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
   }
-  changed_.notify_all();
+  workChanged_.notify_all();
 }
 
 const uint32_t* ParallelFrames::next() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (current_) spare_.push_back(std::move(current_));
-  changed_.wait(lock, [&] { return read_ < done_.size() && done_[read_] != nullptr; });
+  frameDone_.wait(lock, [&] { return read_ < done_.size() && done_[read_] != nullptr; });
   current_ = std::move(done_[read_]);
-  if (lanes_[read_] != Lane::Pool) --ahead_[int(lanes_[read_])];
+  // A chain that held the most it may is waiting for this one to go.
+  bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == ChainAhead;
+  if (lanes_[read_] == Lane::Pool) --poolHeld_;
   ++read_;
+  wake = wake || read_ % WakeEvery == 0;
   lock.unlock();
-  changed_.notify_all();
+  if (wake) workChanged_.notify_all();
   return current_.get();
 }
 
@@ -150,8 +157,10 @@ void ParallelFrames::draw(Demo& demo, size_t k, float t) {
     std::lock_guard<std::mutex> lock(mutex_);
     done_[k] = std::move(frame);
     if (lanes_[k] != Lane::Pool) ++ahead_[int(lanes_[k])];
+    if (lanes_[k] == Lane::Pool) ++poolHeld_;
+    if (k != read_) return;  // the reader waits for no other frame
   }
-  changed_.notify_all();
+  frameDone_.notify_one();
 }
 
 void ParallelFrames::runChain(Lane lane, Demo& demo) {
@@ -160,11 +169,11 @@ void ParallelFrames::runChain(Lane lane, Demo& demo) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       for (;; ++k) {  // the chain's next frame
-        changed_.wait(lock, [&] { return stop_ || closed_ || k < times_.size(); });
+        workChanged_.wait(lock, [&] { return stop_ || closed_ || k < times_.size(); });
         if (stop_ || k >= times_.size()) return;
         if (lanes_[k] == lane) break;
       }
-      changed_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
+      workChanged_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
       if (stop_) return;
       t = times_[k];
     }
@@ -177,8 +186,8 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
     float x;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
-      if (stop_ || j >= tunnelX_.size()) return;
+      workChanged_.wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
+      if (stop_ || j >= tunnelX_.size()) break;
       x = tunnelX_[j];
     }
     KeptTextures kept(scene.grid.size());
@@ -188,9 +197,11 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
     {
       std::lock_guard<std::mutex> lock(mutex_);
       kept_.push_back(std::move(kept));
+      if (kept_.size() % WakeEvery != 0) continue;
     }
-    changed_.notify_all();
+    workChanged_.notify_all();
   }
+  workChanged_.notify_all();  // the last textures
 }
 
 void ParallelFrames::runPool(Demo& demo) {
@@ -201,13 +212,14 @@ void ParallelFrames::runPool(Demo& demo) {
     bool tunnel;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
+      workChanged_.wait(lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
       if (stop_ || nextPool_ >= poolFrames_.size()) return;
       k = poolFrames_[nextPool_++];
       const size_t j = tunnelIndex_[k];
       tunnel = j != NotTunnel;
-      changed_.wait(lock, [&] {
-        return stop_ || (k < read_ + poolAhead_ && (!tunnel || j < kept_.size()));
+      workChanged_.wait(lock, [&] {
+        return stop_ || ((k < read_ + poolAhead_ || poolHeld_ < PoolHeld) &&
+                         (!tunnel || j < kept_.size()));
       });
       if (stop_) return;
       if (tunnel) kept = kept_[j];

@@ -16,9 +16,9 @@
 // tunnel frame in order and notes the kept textures each frame starts from; the flash,
 // tunnel and finale frames go to a pool, each tunnel frame starting from its noted
 // textures. A reorder buffer gives the frames out in order. Drawing starts with the
-// first time added, so it overlaps whatever works out the times. The pool works at most
-// a few frames ahead of the reader; the two chains may run ahead by up to ChainAhead
-// frames each, which bounds the memory held.
+// first time added, so it overlaps whatever works out the times. The pool may always
+// draw the frames near the reader and holds up to PoolHeld more; the two chains may run
+// ahead by up to ChainAhead frames each. That bounds the memory held.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -31,6 +31,7 @@
 class ParallelFrames {
  public:
   static constexpr size_t ChainAhead = 2048;  // frames of 256,000 bytes: 512 MB
+  static constexpr size_t PoolHeld = 512;     // unread pool frames beyond the reader's reach
 
   // threads: the pool's size; 0 picks one from the processor count.
   explicit ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads = 0);
@@ -70,13 +71,19 @@ class ParallelFrames {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // The reader waits for its frame on frameDone_, the threads for work or room on
+  // workChanged_. Waking every thread for every frame cost a third of the capture's time
+  // in the scheduler, so the threads are woken for every few frames read or added:
+  // each condition they wait for stays true until such a wake-up comes.
+  std::condition_variable frameDone_;
+  std::condition_variable workChanged_;
   std::vector<Frame> done_;            // per frame, until read
   std::vector<Frame> spare_;           // buffers to reuse
   size_t read_ = 0;                    // frames handed out
   size_t nextPool_ = 0;                // the next pool frame to take (index into poolFrames_)
   std::vector<size_t> poolFrames_;
   size_t ahead_[2] = {0, 0};           // frames each chain holds unread
+  size_t poolHeld_ = 0;                // frames the pool holds unread
   Frame current_;                      // the frame last handed out
   bool closed_ = false;                // no more times will be added
   bool stop_ = false;
