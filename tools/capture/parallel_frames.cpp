@@ -62,7 +62,11 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, const std::vector
 }
 
 ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u) - 2);
+  if (threads == 0) {
+    // The processors less the two chains' threads, at least one; 0 means unknown.
+    const unsigned processors = std::min(std::thread::hardware_concurrency(), 16u);
+    threads = processors > 3 ? processors - 2 : 1;
+  }
   poolAhead_ = 8 * size_t(threads);
   std::vector<std::unique_ptr<Demo>> pool;
   for (unsigned i = 0; i < threads; ++i) pool.push_back(poolDemo(*prepared));
