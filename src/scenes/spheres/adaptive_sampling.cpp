@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "scenes/spheres/sphere_tracer.h"
 #include "scenes/spheres/splat_table.h"
@@ -23,6 +24,21 @@ constexpr std::array<SplatStep, SplatCount> splatSteps() {
   return steps;
 }
 constexpr std::array<SplatStep, SplatCount> SplatSteps = splatSteps();
+
+// One splat; the word is written back unchanged when its age is not greater, so that
+// the compiler can select instead of branching on the data.
+template <int I>
+inline void splatOne(uint32_t* centre, uint32_t rgb) {
+  constexpr SplatStep step = SplatSteps[I];
+  const uint32_t word = centre[step.offset];
+  centre[step.offset] = word > step.ageLimit ? (rgb | step.ageWord) : word;
+}
+
+// Every splat in table order, unrolled so that the offsets and limits are constants.
+template <int... I>
+inline void splatAll(uint32_t* centre, uint32_t rgb, std::integer_sequence<int, I...>) {
+  (splatOne<I>(centre, rgb), ...);
+}
 
 constexpr int PrimaryDepth = 4;
 
@@ -93,8 +109,7 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   addBlockError(scene.blocks, y / BlockSize, x / BlockSize, e);
   uint32_t* const centre = &cell;
   const uint32_t rgb = colour & 0x00FFFFFF;
-  for (const SplatStep& splat : SplatSteps)
-    if (centre[splat.offset] > splat.ageLimit) centre[splat.offset] = rgb | splat.ageWord;
+  splatAll(centre, rgb, std::make_integer_sequence<int, SplatCount>{});
 }
 
 void sampleFrame(SphereScene& scene) {

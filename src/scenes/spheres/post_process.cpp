@@ -12,12 +12,19 @@ constexpr uint32_t OldestAge = 128;
 // the black spare cells: 163 of the row above on the left, 160 on the right.
 void showAndRelaxRow(uint32_t* grid, int y, uint32_t* pixels) {
   uint32_t* cell = grid + 2 * GridStride * y;
-  const int rowWords = 2 * GridStride;
-  for (int x = 0; x < GridWidth; ++x, cell += 2, pixels += 2) {
-    const uint32_t smooth = cell[1];
+  const uint32_t* below = cell + 2 * GridStride;
+  const uint32_t* above = cell - 2 * GridStride;
+  // Carried in registers: the relaxed left neighbour and this cell's smooth word as the
+  // last frame left it (read as the right neighbour one step earlier).
+  uint32_t left = cell[-1];
+  uint32_t smooth = cell[1];
+  for (int x = 0; x < GridWidth; ++x, cell += 2, below += 2, above += 2, pixels += 2) {
+    const uint32_t right = cell[3];
     pixels[0] = smooth;
-    pixels[1] = halfSum(smooth, cell[3]);
-    cell[1] = relaxedSmooth(cell[rowWords + 1], cell[-1], cell[3], cell[-rowWords + 1], cell[0]);
+    pixels[1] = halfSum(smooth, right);
+    left = relaxedSmooth(below[1], left, right, above[1], cell[0]);
+    cell[1] = left;
+    smooth = right;
     if ((cell[0] >> 24) < OldestAge) cell[0] += 1u << 24;
   }
 }

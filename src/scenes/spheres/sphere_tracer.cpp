@@ -40,6 +40,8 @@ Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
     const double L[3] = {double(s.center[0]) - O[0], double(s.center[1]) - O[1],
                          double(s.center[2]) - O[2]};
     const double b = dot(L, W);
+    // t = b - sqrt(disc) is at most b, so a sphere with b <= 0.01 cannot be hit.
+    if (!(b > MinHitDistance)) continue;
     const double disc = b * b - ((L[0] * L[0] + L[1] * L[1] + L[2] * L[2]) - s.radiusSq);
     if (!(disc > 0)) continue;
     const double t = b - std::sqrt(disc);  // the nearer root only
