@@ -57,8 +57,13 @@ SphereTable makeSphereTable() {
 }
 
 void prepareSpheres(SphereWorld& world) {
-  for (Sphere& s : world.table) {
+  for (int i = 0; i < SphereCount; ++i) {
+    Sphere& s = world.table[i];
     s.radiusSq = static_cast<float>(double(s.radius) * s.radius);
+    world.lanes.x[i] = s.center[0];
+    world.lanes.y[i] = s.center[1];
+    world.lanes.z[i] = s.center[2];
+    world.lanes.radiusSq[i] = s.radiusSq;
     s.invRadius = static_cast<float>(1.0 / s.radius);
     cacheViewpoint(s, world.eyePos, s.eyeOffset, s.eyeTangentSq, s.eyeTangent,
                    s.eyeSurfaceDist);

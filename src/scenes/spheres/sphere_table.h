@@ -41,12 +41,20 @@ constexpr float BackgroundColor[3] = {0, 0, 0};
 // The fixed static part of the table, with the caches zero.
 SphereTable makeSphereTable();
 
+// The centres and squared radii as doubles (exactly the floats of the table), one array
+// per coordinate, for the reflected rays' test of every sphere.
+struct SphereLanes {
+  double x[SphereCount], y[SphereCount], z[SphereCount], radiusSq[SphereCount];
+};
+
 // What the tracer reads: the table with its caches, the eye and the light.
 struct SphereWorld {
   SphereTable table = makeSphereTable();
+  SphereLanes lanes = {};  // set by prepareSpheres from the table
   float eyePos[3] = {};
   float lightPos[3] = {};
 };
 
-// Rewrites the cached fields of every sphere from the world's eyePos and lightPos.
+// Rewrites the cached fields of every sphere from the world's eyePos and lightPos, and
+// the lanes from the table.
 void prepareSpheres(SphereWorld& world);

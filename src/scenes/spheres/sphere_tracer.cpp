@@ -33,20 +33,23 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
   return hit;
 }
 
+// Every sphere's discriminant and nearer root first, without branches (the same
+// operations as one sphere at a time), then the nearest valid root in table order.
 Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
-  Hit hit;
+  const SphereLanes& lanes = world.lanes;
+  const double o0 = O[0], o1 = O[1], o2 = O[2];
+  const double w0 = W[0], w1 = W[1], w2 = W[2];
+  double disc[SphereCount], root[SphereCount];
   for (int i = 0; i < SphereCount; ++i) {
-    const Sphere& s = world.table[i];
-    const double L[3] = {double(s.center[0]) - O[0], double(s.center[1]) - O[1],
-                         double(s.center[2]) - O[2]};
-    const double b = dot(L, W);
-    // t = b - sqrt(disc) is at most b, so a sphere with b <= 0.01 cannot be hit.
-    if (!(b > MinHitDistance)) continue;
-    const double disc = b * b - ((L[0] * L[0] + L[1] * L[1] + L[2] * L[2]) - s.radiusSq);
-    if (!(disc > 0)) continue;
-    const double t = b - std::sqrt(disc);  // the nearer root only
-    if (t < hit.distance && t > MinHitDistance) hit = {i, t};
+    const double l0 = lanes.x[i] - o0, l1 = lanes.y[i] - o1, l2 = lanes.z[i] - o2;
+    const double b = l0 * w0 + l1 * w1 + l2 * w2;
+    const double d = b * b - ((l0 * l0 + l1 * l1 + l2 * l2) - lanes.radiusSq[i]);
+    disc[i] = d;
+    root[i] = b - std::sqrt(d > 0 ? d : 0.0);  // the nearer root; used only when d > 0
   }
+  Hit hit;
+  for (int i = 0; i < SphereCount; ++i)
+    if (disc[i] > 0 && root[i] < hit.distance && root[i] > MinHitDistance) hit = {i, root[i]};
   return hit;
 }
 
