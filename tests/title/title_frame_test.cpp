@@ -23,7 +23,7 @@ std::unique_ptr<TitleScene> makeWhiteFieldScene() {
 
 // Points pixel (x, y) at the cell dy rows and dx columns from the centre cell.
 void pointAt(TitleScene& scene, int x, int y, int32_t dx, int32_t dy) {
-  scene.warp[y * ScreenWidth + x] = {dx * 64, dy * 64};
+  scene.warp[y * ScreenWidth + x] = {static_cast<int16_t>(dx * 64), static_cast<int16_t>(dy * 64)};
 }
 }  // namespace
 

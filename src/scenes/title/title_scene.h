@@ -13,14 +13,16 @@
 #include "driver/screen.h"
 #include "pixel/packed_color.h"
 
-// Where each screen pixel samples, from the screen centre, in 1/64 pixel.
+// Where each screen pixel samples, from the screen centre, in 1/64 pixel. 16 bits each
+// hold every offset and keep the table (read once per frame) at 256 KB.
 struct WarpEntry {
-  int32_t u;
-  int32_t v;
+  int16_t u;
+  int16_t v;
 };
 using WarpTable = std::array<WarpEntry, ScreenWords>;
 constexpr int32_t WarpLimitU = 10700;  // |u| never exceeds it (extremes -10,656 and 10,594)
 constexpr int32_t WarpLimitV = 7000;   // |v| never exceeds it (extremes -6,932 and 6,861)
+static_assert(WarpLimitU <= INT16_MAX && WarpLimitV <= INT16_MAX, "offsets fit a WarpEntry");
 
 // 400 rows of 320 cells: rows 100..299 are the image, the margins above and below stay
 // zero so that samples landing there read black. Addressed linearly, so a column

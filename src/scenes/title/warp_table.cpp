@@ -33,8 +33,10 @@ void buildWarpTable(TitleScene& scene) {
       // Every offset lies within these bounds anyway; the limits make it certain that
       // the feedback pass never samples outside its field.
       WarpEntry& entry = scene.warp[row * ScreenWidth + column];
-      entry.u = truncateToRange((x * cosA + y * sinA) * 64.7, -WarpLimitU, WarpLimitU);
-      entry.v = truncateToRange((y * cosA - x * sinA) * 64.3, -WarpLimitV, WarpLimitV);
+      entry.u = static_cast<int16_t>(
+          truncateToRange((x * cosA + y * sinA) * 64.7, -WarpLimitU, WarpLimitU));
+      entry.v = static_cast<int16_t>(
+          truncateToRange((y * cosA - x * sinA) * 64.3, -WarpLimitV, WarpLimitV));
     }
   }
 }
