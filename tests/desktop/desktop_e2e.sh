@@ -11,11 +11,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../robust/lib.sh"
 source "$here/../robust/tarn_lib.sh"
 
-for tool in Xvfb xdotool xwininfo import convert; do
-  command -v $tool >/dev/null || fail "'$tool' is not installed (scripts/setup installs it)"
-done
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
+require_x_tools
 
 # Fraction (0..1) of pixels brighter than black in a WxH+X+Y part of the screen.
 lit_fraction() {

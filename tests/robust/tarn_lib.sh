@@ -4,6 +4,18 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../x11_helpers.sh"
 
+# require_x_tools: fails unless the X tools the tests drive are installed; the demo is
+# then run on X only (no Wayland, no driver chosen by the caller) with SDL's silent dummy
+# sound driver, which keeps time as a device would.
+require_x_tools() {
+  local tool
+  for tool in Xvfb xdotool xwininfo import convert; do
+    command -v $tool >/dev/null || fail "'$tool' is not installed (scripts/setup installs it)"
+  done
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+}
+
 # start_x DEPTH [SIZE]: a private X server of that depth (and size, 1024x768 if not
 # given), stopped when the test ends; exports DISPLAY.
 start_x() {

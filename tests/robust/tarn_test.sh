@@ -11,11 +11,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib.sh"
 source "$here/tarn_lib.sh"
 
-for tool in Xvfb xdotool xwininfo import convert; do
-  command -v $tool >/dev/null || fail "'$tool' is not installed (scripts/setup installs it)"
-done
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
+require_x_tools
 # Under the sanitizers: the display stack SDL loads (D-Bus, the Mesa drivers it loads
 # and unloads) leaks blocks of its own at exit; our leaks show in the capture's runs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
