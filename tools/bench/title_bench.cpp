@@ -14,7 +14,7 @@ std::unique_ptr<Demo> makeWarmTitleDemo() {
 }
 }  // namespace
 
-// One frame pass in the title's first logo interval: clear, schedule, drawTitle.
+// One frame pass in the title's first logo interval: schedule, drawTitle.
 static void BM_TitleFrame(benchmark::State& state) {
   auto demo = makeWarmTitleDemo();
   for (auto _ : state) {
