@@ -6,15 +6,11 @@
 
 #include "pixel/double_double.h"
 #include "pixel/portable_math.h"
+#include "pixel/sin_cos_reduction.h"
 #include "pixel/sin_cos_table.h"
 
 namespace {
-// pi/2 = P1 + P2 + P3 + P4 to 152 bits. P1..P3 have 33 significant bits, so k * Pi is exact
-// for |k| < 2^20, and x - k * P1 is exact (Sterbenz) since it is far smaller than x.
-constexpr double P1 = 1.5707963267341256, P2 = 6.077100506303966e-11;
-constexpr double P3 = 2.0222662487111665e-21, P4 = 8.4784276603689e-32;
-constexpr double TwoOverPi = 0.6366197723675814;
-constexpr double ExactReductionLimit = 1.6e6;  // k stays below 2^20
+using namespace portable_trig;
 constexpr double TwoPi = 6.283185307179586;      // 2 pi rounded to double
 
 // (-1)^n / (2n + 1)! for n = 1..7 in double-double, n = 8..13 in double: a term below 2^-47

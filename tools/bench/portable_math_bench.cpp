@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pixel/portable_math.h"
+#include "pixel/portable_math_lanes.h"
 
 namespace {
 constexpr int Count = 1024;
@@ -31,6 +32,31 @@ void binary(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Count);
 }
 
+// The same arguments through the array forms (vector lanes at the best level).
+template <void (*F)(const double*, double*, int)>
+void unaryLanes(benchmark::State& state) {
+  double x[Count], out[Count];
+  for (int i = 0; i < Count; ++i) x[i] = argument(i);
+  for (auto _ : state) {
+    F(x, out, Count);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * Count);
+}
+
+void atan2Lanes(benchmark::State& state) {
+  double y[Count], x[Count], out[Count];
+  for (int i = 0; i < Count; ++i) {
+    y[i] = argument(i);
+    x[i] = argument(Count - 1 - i) * 0.7;
+  }
+  for (auto _ : state) {
+    portableAtan2Lanes(y, x, out, Count);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * Count);
+}
+
 double librarySin(double x) { return std::sin(x); }
 double libraryAtan2(double y, double x) { return std::atan2(y, x); }
 }  // namespace
@@ -40,3 +66,6 @@ BENCHMARK(unary<portableCos>)->Name("BM_PortableCos");
 BENCHMARK(unary<librarySin>)->Name("BM_LibrarySin");
 BENCHMARK(binary<portableAtan2>)->Name("BM_PortableAtan2");
 BENCHMARK(binary<libraryAtan2>)->Name("BM_LibraryAtan2");
+BENCHMARK(unaryLanes<portableSinLanes>)->Name("BM_PortableSinLanes");
+BENCHMARK(unaryLanes<portableCosLanes>)->Name("BM_PortableCosLanes");
+BENCHMARK(atan2Lanes)->Name("BM_PortableAtan2Lanes");

@@ -1,6 +1,7 @@
+#include <algorithm>
 #include <cmath>
 
-#include "pixel/portable_math.h"
+#include "pixel/portable_math_lanes.h"
 #include "pixel/real_to_int.h"
 #include "scenes/tunnel/tunnel_grid.h"
 
@@ -39,6 +40,9 @@ void storeGridRecord(GridPoint& point, const TunnelTextures& textures, int32_t u
   point.texture = u < 256 ? textures.first : textures.second;
 }
 
+// The grid is traced in chunks of points: each step runs over a whole chunk, so that the
+// sines and angles go through vector lanes. Every point does the same operations as when
+// traced alone.
 void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const float eye[3],
                      const CameraBasis& view, float depth, float amplitude, float phase) {
   const double ex = eye[0], ey = eye[1], ez = eye[2];
@@ -48,36 +52,52 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
   const int32_t Z0 = truncateToRange(128 * ez);
   const float* m = view.m;
 
-  GridPoint* point = grid.data();
-  for (int j = 0; j < TunnelGridRows; ++j) {
-    for (int i = 0; i < TunnelGridColumns; ++i, ++point) {
+  constexpr int Chunk = 128;
+  constexpr int Points = TunnelGridRows * TunnelGridColumns;
+  double Dx[Chunk], Dy[Chunk], Dz[Chunk], a[Chunk], b[Chunk], t0[Chunk], t[Chunk];
+  double hitY[Chunk], hitX[Chunk], angle[Chunk], waves[2 * Chunk];
+  for (int first = 0; first < Points; first += Chunk) {
+    const int n = std::min(Chunk, Points - first);
+    for (int k = 0; k < n; ++k) {
+      const int i = (first + k) % TunnelGridColumns, j = (first + k) / TunnelGridColumns;
       // D = (i - 19.5) Right + (j - 12.5) Up + depth Forward, not normalised.
       const double across = i - 19.5, down = j - 12.5;
-      const double Dx = across * m[0] + down * m[1] + double(depth) * m[2];
-      const double Dy = across * m[3] + down * m[4] + double(depth) * m[5];
-      const double Dz = across * m[6] + down * m[7] + double(depth) * m[8];
-      const double a = Dx * Dx + Dy * Dy;
-      const double b = ex * Dx + ey * Dy;
-
-      const double t0 = wallDistance(a, b, EE, 1);
-      const double theta0 = portableAtan2(Y0 + 506 * t0 * Dy, X0 + 506 * t0 * Dx);
-      const double z0 = Z0 + 128 * t0 * Dz;
-      const double rho =
-          1 + amplitude * portableSin(5 * theta0) * portableSin(BulgeFrequency * z0 + phase);
-      const double t = wallDistance(a, b, EE, rho * rho);
-
-      if (!std::isfinite(t0) || !std::isfinite(t)) {
+      Dx[k] = across * m[0] + down * m[1] + double(depth) * m[2];
+      Dy[k] = across * m[3] + down * m[4] + double(depth) * m[5];
+      Dz[k] = across * m[6] + down * m[7] + double(depth) * m[8];
+      a[k] = Dx[k] * Dx[k] + Dy[k] * Dy[k];
+      b[k] = ex * Dx[k] + ey * Dy[k];
+      t0[k] = wallDistance(a[k], b[k], EE, 1);
+      hitY[k] = Y0 + 506 * t0[k] * Dy[k];
+      hitX[k] = X0 + 506 * t0[k] * Dx[k];
+    }
+    portableAtan2Lanes(hitY, hitX, angle, n);
+    for (int k = 0; k < n; ++k) {
+      const double z0 = Z0 + 128 * t0[k] * Dz[k];
+      waves[k] = 5 * angle[k];
+      waves[n + k] = BulgeFrequency * z0 + phase;
+    }
+    portableSinLanes(waves, waves, 2 * n);
+    for (int k = 0; k < n; ++k) {
+      const double rho = 1 + amplitude * waves[k] * waves[n + k];
+      t[k] = wallDistance(a[k], b[k], EE, rho * rho);
+      hitY[k] = Y0 + 506 * t[k] * Dy[k];
+      hitX[k] = X0 + 506 * t[k] * Dx[k];
+    }
+    portableAtan2Lanes(hitY, hitX, angle, n);
+    for (int k = 0; k < n; ++k) {
+      GridPoint& point = grid[first + k];
+      if (!std::isfinite(t0[k]) || !std::isfinite(t[k])) {
         // No hit (a ray along the axis, or a wall the eye is outside of): black.
-        storeBlackRecord(*point, textures, 0, 0);
+        storeBlackRecord(point, textures, 0, 0);
         continue;
       }
-      const int64_t along = int64_t(Z0) + truncateToRange(128 * t * Dz);
+      const int64_t along = int64_t(Z0) + truncateToRange(128 * t[k] * Dz[k]);
       const int32_t u = truncateToRange(1.3 * double(along));
-      const int32_t v =
-          3 * truncateToRange(TurnScale * portableAtan2(Y0 + 506 * t * Dy, X0 + 506 * t * Dx));
-      const double s = 8 / std::fabs(t);
+      const int32_t v = 3 * truncateToRange(TurnScale * angle[k]);
+      const double s = 8 / std::fabs(t[k]);
       const int32_t shade = s < 127 ? truncateToRange(s) : 127;
-      storeGridRecord(*point, textures, u, v, shade);
+      storeGridRecord(point, textures, u, v, shade);
     }
   }
 }
