@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "pixel/simd_level.h"
 #include "scenes/finale/finale_composition.h"
 #include "scenes/finale/finale_scene.h"
 #include "scenes/finale/finale_tables.h"
@@ -167,5 +168,49 @@ TEST_F(Finale, FrameWritesEveryPixelAndLeavesNoLight) {
     EXPECT_TRUE(lit) << u;
     EXPECT_TRUE(lightBufferIsZero()) << u;
   }
+}
+
+// The vector paths against the portable one on values beyond what frames reach: every
+// field value of the light, and colours whose channel sums carry out of every channel.
+TEST_F(Finale, EverySimdLevelConvertsAndComposesLikeThePortableCode) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  LightBuffer& b = lighting->buffer;
+  auto fillLight = [&](uint32_t mask) {  // the same cells on every call
+    seed = 777;
+    for (int r = 0; r < LightBuffer::UsedRows; ++r)
+      for (int c = 0; c < LightBuffer::UsedColumns; ++c) {
+        const uint32_t i = uint32_t(r * LightBuffer::UsedColumns + c);
+        b.at(r, c) = (i < 2048 ? (i << 21) | ((2047 - i) << 10) | (i & 1023) : next()) & mask;
+      }
+  };
+  for (int i = 0; i < Width * Height; ++i) {
+    pictures->naamake2[i] = uint8_t(next() >> 24);
+    pictures->joulua[i] = uint8_t(next() >> 24);
+  }
+  for (int i = 0; i < 256; ++i) {
+    scene.finalePalette[i] = next() & CarryGuard;
+    scene.halfGreyTable[i] = next() & CarryGuard;
+  }
+  const SimdLevel before = simdLevel();
+  auto run = [&](SimdLevel level, bool withGrey) {
+    setSimdLevel(level);
+    fillLight(0xFFFFFFFFu);
+    convertFinaleLight(*lighting);
+    const auto converted = b.cells;
+    fillLight(CarryGuard);  // channels up to 255: sums carry into the next channel
+    composeFinale(b, scene, *pictures, withGrey, screen.data());
+    EXPECT_TRUE(lightBufferIsZero()) << simdLevelName(level);
+    return std::make_pair(converted, screen);
+  };
+  for (bool withGrey : {false, true}) {
+    const auto portable = run(SimdLevel::Portable, withGrey);
+    for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+      const auto vector = run(level, withGrey);
+      EXPECT_TRUE(vector.first == portable.first) << simdLevelName(level);
+      EXPECT_TRUE(vector.second == portable.second) << simdLevelName(level) << " " << withGrey;
+    }
+  }
+  setSimdLevel(before);
 }
 }  // namespace

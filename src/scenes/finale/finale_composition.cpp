@@ -1,5 +1,7 @@
 #include "scenes/finale/finale_composition.h"
 
+#include "scenes/finale/finale_composition_avx512.h"
+
 namespace {
 constexpr int Width = PictureWidth;
 
@@ -43,6 +45,9 @@ void composeRows(LightBuffer& light, const FinaleScene& scene, const Pictures& p
 }  // namespace
 
 void convertFinaleLight(Lighting& lighting) {
+#if TARN_X86_SIMD
+  if (simdLevel() == SimdLevel::Avx512) return convertFinaleLightAvx512(lighting.buffer);
+#endif
   for (int r = 0; r < LightBuffer::UsedRows; ++r) {
     LightCell* row = &lighting.buffer.at(r, 0);
     for (int c = 0; c < LightBuffer::UsedColumns; ++c)
@@ -52,6 +57,10 @@ void convertFinaleLight(Lighting& lighting) {
 
 void composeFinale(LightBuffer& light, const FinaleScene& scene, const Pictures& pictures,
                    bool withGrey, uint32_t* screen) {
+#if TARN_X86_SIMD
+  if (simdLevel() == SimdLevel::Avx512)
+    return composeFinaleAvx512(light, scene, pictures, withGrey, screen);
+#endif
   if (withGrey)
     composeRows<true>(light, scene, pictures, screen);
   else

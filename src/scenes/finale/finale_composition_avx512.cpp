@@ -1,0 +1,168 @@
+#include "scenes/finale/finale_composition_avx512.h"
+
+#if TARN_X86_SIMD
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+
+namespace {
+constexpr int Width = PictureWidth;
+
+// A 256-entry colour table as three byte planes (blue, green, red), each in four registers
+// of 64 entries; the top bytes are zero in carry-guarded colours.
+struct BytePlanes {
+  __m512i plane[3][4];
+};
+
+TARN_AVX512 BytePlanes splitTable(const uint32_t* table) {
+  alignas(64) uint8_t bytes[3][256];
+  for (int i = 0; i < 256; i += 16) {
+    const __m512i v = _mm512_loadu_si512(table + i);
+    for (int p = 0; p < 3; ++p)
+      _mm_store_si128(reinterpret_cast<__m128i*>(&bytes[p][i]),
+                      _mm512_cvtepi32_epi8(_mm512_srli_epi32(v, 8 * p)));
+  }
+  BytePlanes planes;
+  for (int p = 0; p < 3; ++p)
+    for (int q = 0; q < 4; ++q) planes.plane[p][q] = _mm512_load_si512(&bytes[p][64 * q]);
+  return planes;
+}
+
+// The unpacks below leave pixel 16q + 4l + d of a 64-pixel run in dword d of 128-bit lane
+// l of result q when byte j of lane l holds pixel 16(j / 4) + 4l + j % 4; this order of the
+// indices makes the four results come out in screen order.
+TARN_AVX512 __m512i unpackOrder() {
+  alignas(64) uint8_t order[64];
+  for (int l = 0; l < 4; ++l)
+    for (int j = 0; j < 16; ++j) order[16 * l + j] = uint8_t(16 * (j / 4) + 4 * l + j % 4);
+  return _mm512_load_si512(order);
+}
+
+// table[index] for 64 indices (in unpackOrder) as 16 colours in each of out[0..3].
+TARN_AVX512 inline void lookUp(__m512i index, const BytePlanes& t, __m512i out[4]) {
+  const __mmask64 high = _mm512_movepi8_mask(index);  // entries 128..255
+  __m512i channel[3];
+  for (int p = 0; p < 3; ++p) {
+    const __m512i low = _mm512_permutex2var_epi8(t.plane[p][0], index, t.plane[p][1]);
+    const __m512i upper = _mm512_permutex2var_epi8(t.plane[p][2], index, t.plane[p][3]);
+    channel[p] = _mm512_mask_blend_epi8(high, low, upper);
+  }
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i blueGreenLow = _mm512_unpacklo_epi8(channel[0], channel[1]);
+  const __m512i blueGreenHigh = _mm512_unpackhi_epi8(channel[0], channel[1]);
+  const __m512i redLow = _mm512_unpacklo_epi8(channel[2], zero);
+  const __m512i redHigh = _mm512_unpackhi_epi8(channel[2], zero);
+  out[0] = _mm512_unpacklo_epi16(blueGreenLow, redLow);
+  out[1] = _mm512_unpackhi_epi16(blueGreenLow, redLow);
+  out[2] = _mm512_unpacklo_epi16(blueGreenHigh, redHigh);
+  out[3] = _mm512_unpackhi_epi16(blueGreenHigh, redHigh);
+}
+
+// The portable saturate, lane by lane: each carry bit fills the channel below it, the
+// red one first, so that a red carry also sets the bits the green and blue tests read.
+TARN_AVX512 inline __m512i saturate(__m512i sum) {
+  __mmask16 carry = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x1000000));
+  sum = _mm512_mask_or_epi32(sum, carry, sum, _mm512_set1_epi32(0xFF0000));
+  carry = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x10000));
+  sum = _mm512_mask_or_epi32(sum, carry, sum, _mm512_set1_epi32(0x00FF00));
+  carry = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x100));
+  return _mm512_mask_or_epi32(sum, carry, sum, _mm512_set1_epi32(0x0000FF));
+}
+
+// The picture colours of 64 pixels starting at index.
+template <bool WithGrey>
+TARN_AVX512 inline void pictureColors(const Pictures& pictures, int index, __m512i order,
+                                      const BytePlanes& palette, const BytePlanes& grey,
+                                      __m512i out[4]) {
+  lookUp(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.naamake2[index])), palette,
+         out);
+  if (WithGrey) {
+    __m512i greys[4];
+    lookUp(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.joulua[index])), grey,
+           greys);
+    for (int q = 0; q < 4; ++q) out[q] = _mm512_add_epi32(out[q], greys[q]);
+  }
+}
+
+template <bool WithGrey>
+TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
+                             const BytePlanes& grey, const Pictures& pictures, uint32_t* screen) {
+  const __m512i order = unpackOrder();
+  // Pixel pairs (2c, 2c + 1) from the lanes c of a and b: the low and high 8 cells.
+  const __m512i pairsLow =
+      _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+  const __m512i pairsHigh =
+      _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+  for (int r = 0; r < LightBuffer::UsedRows; ++r) {
+    LightCell* row = &light.at(r, 0);
+    const LightCell* below = &light.at(r + 1, 0);  // row 100 reads zero
+    const int top = 2 * r * Width, bottom = top + Width;
+    for (int c0 = 0; c0 < LightBuffer::UsedColumns; c0 += 32) {
+      __m512i topColors[4], bottomColors[4];
+      pictureColors<WithGrey>(pictures, top + 2 * c0, order, palette, grey, topColors);
+      pictureColors<WithGrey>(pictures, bottom + 2 * c0, order, palette, grey, bottomColors);
+      for (int h = 0; h < 2; ++h) {
+        const int c = c0 + 16 * h;  // column 160 reads zero
+        const __m512i L = _mm512_loadu_si512(row + c);
+        const __m512i right = _mm512_add_epi32(L, _mm512_loadu_si512(row + c + 1));
+        const __m512i down = _mm512_add_epi32(L, _mm512_loadu_si512(below + c));
+        const __m512i diagonal = _mm512_add_epi32(L, _mm512_loadu_si512(below + c + 1));
+        const __m512i twice = _mm512_add_epi32(L, L);
+        uint32_t* out = screen + top + 2 * c;
+        _mm512_storeu_si512(out, saturate(_mm512_add_epi32(
+                                     topColors[2 * h], _mm512_permutex2var_epi32(twice, pairsLow, right))));
+        _mm512_storeu_si512(out + 16, saturate(_mm512_add_epi32(
+                                          topColors[2 * h + 1],
+                                          _mm512_permutex2var_epi32(twice, pairsHigh, right))));
+        out += Width;
+        _mm512_storeu_si512(out, saturate(_mm512_add_epi32(
+                                     bottomColors[2 * h],
+                                     _mm512_permutex2var_epi32(down, pairsLow, diagonal))));
+        _mm512_storeu_si512(out + 16, saturate(_mm512_add_epi32(
+                                          bottomColors[2 * h + 1],
+                                          _mm512_permutex2var_epi32(down, pairsHigh, diagonal))));
+      }
+      // Row r is read by no later run; cell c0 + 32 is still to be read as a right neighbour.
+      _mm512_storeu_si512(row + c0, _mm512_setzero_si512());
+      _mm512_storeu_si512(row + c0 + 16, _mm512_setzero_si512());
+    }
+  }
+}
+}  // namespace
+
+TARN_AVX512 void convertFinaleLightAvx512(LightBuffer& light) {
+  const __m512i fieldMask = _mm512_set1_epi32(0x1FF);
+  const __m512i blueRedShifts = _mm512_set1_epi32((7 << 16) | 1);  // blue >> 1, red >> 23
+  const __m512i blueRedMask = _mm512_set1_epi32(static_cast<int>(0xFFFF01FFu));
+  const __m512i brightest = _mm512_set1_epi16(127 + 4), offset = _mm512_set1_epi16(4);
+  const __m512i guard = _mm512_set1_epi32(CarryGuard);
+  for (int r = 0; r < LightBuffer::UsedRows; ++r) {
+    LightCell* row = &light.at(r, 0);
+    for (int c = 0; c < LightBuffer::UsedColumns; c += 16) {
+      const __m512i cell = _mm512_loadu_si512(row + c);
+      // Blue's field in the low 16 bits and red's in the high; green's alone in the low.
+      __m512i blueRed = _mm512_and_si512(_mm512_srlv_epi16(cell, blueRedShifts), blueRedMask);
+      __m512i green = _mm512_and_si512(_mm512_srli_epi32(cell, 12), fieldMask);
+      blueRed = _mm512_subs_epu16(_mm512_min_epu16(blueRed, brightest), offset);
+      green = _mm512_subs_epu16(_mm512_min_epu16(green, brightest), offset);
+      // (blueRed | green << 8) & guard: the levels occupy separate bits.
+      _mm512_storeu_si512(row + c, _mm512_ternarylogic_epi32(blueRed, _mm512_slli_epi32(green, 8),
+                                                             guard, 0xA8));
+    }
+  }
+}
+
+TARN_AVX512 void composeFinaleAvx512(LightBuffer& light, const FinaleScene& scene,
+                                     const Pictures& pictures, bool withGrey, uint32_t* screen) {
+  const BytePlanes palette = splitTable(scene.finalePalette.data());
+  if (withGrey)
+    composeRows<true>(light, palette, splitTable(scene.halfGreyTable.data()), pictures, screen);
+  else
+    composeRows<false>(light, palette, palette, pictures, screen);
+}
+#endif
