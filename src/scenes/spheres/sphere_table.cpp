@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "pixel/simd_level.h"
+
 namespace {
 
 Sphere staticSphere(float x, float y, float z, float radius, float dr, float dg, float db,
@@ -57,17 +59,31 @@ SphereTable makeSphereTable() {
 }
 
 void prepareSpheres(SphereWorld& world) {
+  SphereLanes& lanes = world.lanes;
+  lanes.shadowCasters = 0;
   for (int i = 0; i < SphereCount; ++i) {
     Sphere& s = world.table[i];
     s.radiusSq = static_cast<float>(double(s.radius) * s.radius);
-    world.lanes.x[i] = s.center[0];
-    world.lanes.y[i] = s.center[1];
-    world.lanes.z[i] = s.center[2];
-    world.lanes.radiusSq[i] = s.radiusSq;
     s.invRadius = static_cast<float>(1.0 / s.radius);
     cacheViewpoint(s, world.eyePos, s.eyeOffset, s.eyeTangentSq, s.eyeTangent,
                    s.eyeSurfaceDist);
     cacheViewpoint(s, world.lightPos, s.lightOffset, s.lightTangentSq, s.lightTangent,
                    s.lightSurfaceDist);
+    lanes.x[i] = s.center[0];
+    lanes.y[i] = s.center[1];
+    lanes.z[i] = s.center[2];
+    lanes.radiusSq[i] = s.radiusSq;
+    for (int k = 0; k < 3; ++k) {
+      lanes.eyeOffset[k][i] = s.eyeOffset[k];
+      lanes.lightOffset[k][i] = s.lightOffset[k];
+    }
+    lanes.eyeTangent[i] = s.eyeTangent;
+    lanes.eyeTangentSq[i] = s.eyeTangentSq;
+    lanes.eyeSurfaceDist[i] = s.eyeSurfaceDist;
+    lanes.lightTangent[i] = s.lightTangent;
+    lanes.lightTangentSq[i] = s.lightTangentSq;
+    lanes.lightSurfaceDist[i] = s.lightSurfaceDist;
+    if (s.castsShadow) lanes.shadowCasters |= 1u << i;
   }
+  lanes.avx512 = simdLevel() == SimdLevel::Avx512;
 }

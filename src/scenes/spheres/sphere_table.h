@@ -41,10 +41,24 @@ constexpr float BackgroundColor[3] = {0, 0, 0};
 // The fixed static part of the table, with the caches zero.
 SphereTable makeSphereTable();
 
-// The centres and squared radii as doubles (exactly the floats of the table), one array
-// per coordinate, for the reflected rays' test of every sphere.
+// The tracer's per-sphere values as doubles (exactly the floats of the table), one array
+// per value, padded to whole vectors of 8; the lanes past SphereCount are never used.
+constexpr int SphereLaneCount = 16;
 struct SphereLanes {
-  double x[SphereCount], y[SphereCount], z[SphereCount], radiusSq[SphereCount];
+  // The reflected rays' test of every sphere: centres and squared radii.
+  double x[SphereLaneCount], y[SphereLaneCount], z[SphereLaneCount];
+  double radiusSq[SphereLaneCount];
+  // The eye's and the light's caches (eyeOffset, lightOffset and the rest).
+  double eyeOffset[3][SphereLaneCount];
+  double eyeTangent[SphereLaneCount], eyeTangentSq[SphereLaneCount];
+  double eyeSurfaceDist[SphereLaneCount];
+  double lightOffset[3][SphereLaneCount];
+  double lightTangent[SphereLaneCount], lightTangentSq[SphereLaneCount];
+  double lightSurfaceDist[SphereLaneCount];
+  uint32_t shadowCasters;  // bit i set when sphere i casts shadows
+  // Whether this frame traces with the AVX-512 paths (the same bits as the portable ones),
+  // chosen by prepareSpheres from simdLevel().
+  bool avx512;
 };
 
 // What the tracer reads: the table with its caches, the eye and the light.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "scenes/spheres/sphere_lanes_avx512.h"
+
 namespace {
 
 constexpr double NoHit = 1e20;
@@ -22,6 +24,12 @@ struct Hit {
 // surface point is not nearer than the current hit are dismissed first.
 Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
   Hit hit;
+#if TARN_X86_SIMD
+  if (world.lanes.avx512) {
+    nearestFromEyeAvx512(world.lanes, W, hit.sphere, hit.distance);
+    return hit;
+  }
+#endif
   for (int i = 0; i < SphereCount; ++i) {
     const Sphere& s = world.table[i];
     if (!(hit.distance > s.eyeSurfaceDist)) continue;
@@ -36,6 +44,13 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
 // Every sphere's discriminant and nearer root first, without branches (the same
 // operations as one sphere at a time), then the nearest valid root in table order.
 Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
+#if TARN_X86_SIMD
+  if (world.lanes.avx512) {
+    Hit hit;
+    nearestFromAvx512(world.lanes, O, W, hit.sphere, hit.distance);
+    return hit;
+  }
+#endif
   const SphereLanes& lanes = world.lanes;
   const double o0 = O[0], o1 = O[1], o2 = O[2];
   const double w0 = W[0], w1 = W[1], w2 = W[2];
@@ -98,7 +113,12 @@ RayColor finishRay(const SphereWorld& world, const float O[3], const float W[3],
                    bool reflects, int depth) {
   double colour[3] = {BackgroundColor[0], BackgroundColor[1], BackgroundColor[2]};
   if (hit.sphere >= 0) shadeHit(world, O, W, hit, reflects, depth, colour);
-  addGlow(world.lightPos, O, W, hit.distance, colour);
+#if TARN_X86_SIMD
+  if (world.lanes.avx512)
+    addGlowAvx512(world.lightPos, O, W, hit.distance, colour);
+  else
+#endif
+    addGlow(world.lightPos, O, W, hit.distance, colour);
   return {{static_cast<float>(colour[0]), static_cast<float>(colour[1]),
            static_cast<float>(colour[2])}};
 }
@@ -118,6 +138,9 @@ bool isLit(const SphereWorld& world, const float V[3]) {
   const double dist = std::sqrt(dotf(V, V));
   const double h = dist - MinHitDistance;
   const double U[3] = {V[0] / dist, V[1] / dist, V[2] / dist};
+#if TARN_X86_SIMD
+  if (world.lanes.avx512) return !shadowedAvx512(world.lanes, U, h);
+#endif
   for (const Sphere& s : world.table) {
     if (!s.castsShadow) continue;
     if (!(h > s.lightSurfaceDist)) continue;  // the point is nearer the light than the sphere
