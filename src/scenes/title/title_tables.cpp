@@ -2,7 +2,7 @@
 // wobble and the faded palette of the picture shown.
 #include <cmath>
 
-#include "pixel/portable_math.h"
+#include "pixel/portable_math_lanes.h"
 #include "pixel/real_to_int.h"
 #include "scenes/title/title_steps.h"
 
@@ -26,16 +26,23 @@ void buildBrightnessTable(BrightnessTable& table, float b) {
   }
 }
 
+// The 1,024 sines go through the vector lanes first; each entry then sums its four waves
+// in the same order as one by one.
 void buildWobbleTable(WobbleTable& table, Random15& random, float t) {
   const double time = t;
   const double phase1 = 1.5 * time, phase2 = 3.5 * time;
   const double phase3 = 2.9 * time, phase4 = 1.3 * time;
+  double wave[4][256];
+  for (int i = 0; i < 256; ++i) {
+    wave[0][i] = i * 0.19634954084936207 + phase1;
+    wave[1][i] = i * 0.02454369260617026 - phase2;
+    wave[2][i] = i * 0.04908738521234052 + phase3;
+    wave[3][i] = i * 0.09817477042468103 + phase4;
+  }
+  portableSinLanes(&wave[0][0], &wave[0][0], 4 * 256);
   for (int i = 0; i < 256; ++i) {
     const double r = random.next();
-    const double waves = 16 * portableSin(i * 0.19634954084936207 + phase1) +
-                         64 * portableSin(i * 0.02454369260617026 - phase2) +
-                         48 * portableSin(i * 0.04908738521234052 + phase3) +
-                         32 * portableSin(i * 0.09817477042468103 + phase4);
+    const double waves = 16 * wave[0][i] + 64 * wave[1][i] + 48 * wave[2][i] + 32 * wave[3][i];
     // Within -240..271 for every finite t (the feedback margins rely on it).
     table[i] = truncateToRange(1.5 * waves + r / 1024, -240, 271);
   }
