@@ -1,8 +1,11 @@
 // The feedback pass, the composition and whole title frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
+#include "pixel/simd_level.h"
 #include "scenes/title/title_steps.h"
 #include "title_fixture.h"
 
@@ -141,6 +144,55 @@ TEST(TitleComposition, FieldPlusFadedPictureThroughBrightness) {
   EXPECT_EQ(screen[1], 0xCDFFFFu);  // (205, 260 -> 255, 270 -> 255)
   EXPECT_EQ(screen[ScreenWords - 1], 0x010203u);
   EXPECT_EQ(visibleCell(*scene, 0, 0), packed(100, 50, 10));  // the field is untouched
+}
+
+// At every vector level the screen equals the table's levels, for every channel value
+// 0..1023 and factors whose products land just below (or on) a whole level.
+TEST(TitleComposition, EveryLevelGivesTheTableForEveryValueAndFactor) {
+  auto scene = makeTitleScene();
+  auto pictures = std::make_unique<Pictures>();
+  for (int k = 0; k < ScreenWords; ++k) {
+    scene->field[FeedbackFirstVisibleRow * ScreenWidth + k] =
+        packed(k % 1024, (k + 341) % 1024, (k / 3 + 682) % 1024) | uint32_t(k) << 30;
+    pictures->zebLumo[k] = static_cast<uint8_t>(k * 7 + k / 320);
+  }
+  for (int i = 0; i < 768; ++i) pictures->zebLumoPalette[i] = static_cast<uint8_t>(i * 37 + 11);
+  const TitlePicture none{};
+  const TitlePicture logo = titlePictureAt(*pictures, 0.8f);
+  const float Inf = std::numeric_limits<float>::infinity();
+  const float factors[] = {0, -0.0f, 1, 1.5f, 9, 0.1f, 1 / 3.0f, 255 / 1023.0f,
+                           std::nextafter(255 / 1023.0f, 0.0f), std::nextafter(1.0f / 3, 0.0f),
+                           std::nextafter(7.0f / 5, 0.0f), std::nextafter(255.0f / 1021, 0.0f),
+                           std::nextafter(1.0f, 0.0f), std::nextafter(0.5f, 0.0f),
+                           std::numeric_limits<float>::denorm_min(), 3e38f, -2, Inf, -Inf,
+                           std::numeric_limits<float>::quiet_NaN()};
+  const SimdLevel before = simdLevel();
+  std::vector<uint32_t> screen(ScreenWords);
+  for (const TitlePicture& shown : {none, logo}) {
+    if (shown.kind != TitlePictureKind::None) buildFadedPalette(scene->faded, shown);
+    for (float b : factors) {
+      buildBrightnessTable(scene->brightness, b);
+      const uint8_t* level = scene->brightness.level.data();
+      for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+        setSimdLevel(simd);
+        std::fill(screen.begin(), screen.end(), 0xDEADBEEF);
+        composeTitle(*scene, shown, screen.data());
+        for (int k = 0; k < ScreenWords; ++k) {
+          const PackedColor c = scene->field[FeedbackFirstVisibleRow * ScreenWidth + k];
+          uint32_t red = c >> 20, green = c >> 10 & 1023, blue = c & 1023;
+          if (shown.kind != TitlePictureKind::None) {
+            const uint8_t p = pictures->zebLumo[k];
+            red += scene->faded.red[p], green += scene->faded.green[p], blue += scene->faded.blue[p];
+          }
+          const uint32_t expected = uint32_t(level[red & 1023]) << 16 |
+                                    uint32_t(level[green & 1023]) << 8 | level[blue & 1023];
+          ASSERT_EQ(screen[k], expected) << "b " << b << " level " << simdLevelName(simd)
+                                         << " pixel " << k;
+        }
+      }
+    }
+  }
+  setSimdLevel(before);
 }
 
 TEST(DrawTitle, DrawsInOrderAndZeroBrightnessIsBlack) {

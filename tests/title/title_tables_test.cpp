@@ -66,22 +66,22 @@ TEST(TitlePicture, IntervalsAndFadesAtTheirBoundaries) {
 TEST(BrightnessTable, BlackIdentityAndSaturation) {
   BrightnessTable table;
   buildBrightnessTable(table, 0);
-  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table[i], 0) << i;
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table.level[i], 0) << i;
 
   buildBrightnessTable(table, 1);
-  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table[i], i < 256 ? i : 255) << i;
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table.level[i], i < 256 ? i : 255) << i;
 
   // The schedule's b reaches about 9: products far above 255 saturate.
   buildBrightnessTable(table, 9);
-  EXPECT_EQ(table[28], 252);
-  EXPECT_EQ(table[29], 255);
-  EXPECT_EQ(table[1023], 255);
+  EXPECT_EQ(table.level[28], 252);
+  EXPECT_EQ(table.level[29], 255);
+  EXPECT_EQ(table.level[1023], 255);
 
   // 1.5 * 170 = 255 exactly and 1.5 * 169 = 253.5 truncates.
   buildBrightnessTable(table, 1.5f);
-  EXPECT_EQ(table[169], 253);
-  EXPECT_EQ(table[170], 255);
-  EXPECT_EQ(table[3], 4);
+  EXPECT_EQ(table.level[169], 253);
+  EXPECT_EQ(table.level[170], 255);
+  EXPECT_EQ(table.level[3], 4);
 }
 
 TEST(NoiseTable, EachKindFillsOneFieldFromTwoDrawsPerEntry) {

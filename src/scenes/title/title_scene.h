@@ -36,7 +36,12 @@ using FeedbackField = std::array<PackedColor, FeedbackCells>;
 
 using NoiseTable = std::array<PackedColor, 256>;
 using WobbleTable = std::array<int32_t, 256>;  // displacements in 1/64 pixel
-using BrightnessTable = std::array<uint8_t, 1024>;
+// Screen level of each channel value, and the factor b it was made from (which lets a
+// vector path compute the levels instead of looking them up).
+struct BrightnessTable {
+  std::array<uint8_t, 1024> level{};
+  float factor = 0;
+};
 
 // Per palette index, the bytes added to the field's red, green and blue fields.
 struct FadedPalette {

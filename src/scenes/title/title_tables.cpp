@@ -22,8 +22,9 @@ void buildBrightnessTable(BrightnessTable& table, float b) {
   for (int i = 0; i < 1024; ++i) {
     const double level = i * brightness;
     // b is never negative; a negative product would give black.
-    table[i] = level < 255.5 ? static_cast<uint8_t>(truncateToRange(level, 0, 255)) : 255;
+    table.level[i] = level < 255.5 ? static_cast<uint8_t>(truncateToRange(level, 0, 255)) : 255;
   }
+  table.factor = b;
 }
 
 // The 1,024 sines go through the vector lanes first; each entry then sums its four waves
