@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "pixel/glow_sprites.h"
+#include "pixel/simd_level.h"
 
 // Each half-pixel sample point (a, b), both odd, lands in the table of its phase
 // (bit 1 of a and of b) at row a / 4, column b / 4; the value is the glow profile
@@ -25,4 +27,18 @@ void buildDistanceTables(DistanceTables& distance) {
           static_cast<int32_t>(0.4406181814 * std::sqrt(dy * dy + dx * dx));
     }
   }
+#if TARN_X86_SIMD
+  try {
+    for (int t = 0; t < 4; ++t) {
+      const std::vector<int32_t>& table = distance.tables[t];
+      std::vector<uint8_t>& bytes = distance.byteTables[t];
+      bytes.resize(table.size());
+      for (size_t i = 0; i < table.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(std::min(table[i], 255));
+    }
+  } catch (const std::bad_alloc&) {
+    // splatGlow then takes the portable path, which reads only the full tables.
+    for (auto& bytes : distance.byteTables) std::vector<uint8_t>().swap(bytes);
+  }
+#endif
 }

@@ -4,6 +4,11 @@
 
 #include "pixel/glow_sprites.h"
 #include "pixel/real_to_int.h"
+#include "pixel/simd_level.h"
+
+#if TARN_X86_SIMD
+#include <immintrin.h>
+#endif
 
 namespace {
 constexpr int MaxSpriteSize = 500;
@@ -20,6 +25,49 @@ double ringFalloff(double step, double radius, float sharpness) {
   const double d = step - radius;
   return d * d * double(sharpness) + 1.0;
 }
+
+#if TARN_X86_SIMD
+// The inputs of the profile steps, as the step loop uses them.
+struct StepInputs {
+  double m, g;       // core falloff and ring sharpness
+  double ring[3];    // red, green and half the blue ring strength
+  double radius[3];  // the rings' radii
+  double peak[3];    // red, green and half the blue core peak
+};
+
+// Four steps at once, each lane doing the scalar step's operations in its order.
+// truncateToRange(v, 0, 1024) is max(v, 0) (which gives 0 for NaN: the second operand
+// wins), then min(., 1024), then truncation.
+__attribute__((target("avx2,fma,bmi2"))) __m128i sampleLevelsAvx2(__m256d value, int max) {
+  const __m256d bounded =
+      _mm256_min_pd(_mm256_max_pd(value, _mm256_setzero_pd()), _mm256_set1_pd(1024.0));
+  const __m128i level = _mm_sub_epi32(_mm256_cvttpd_epi32(bounded), _mm_set1_epi32(2));
+  return _mm_min_epi32(_mm_max_epi32(level, _mm_setzero_si128()), _mm_set1_epi32(max));
+}
+
+__attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& profile, int steps,
+                                                               const StepInputs& in) {
+  alignas(16) uint32_t levels[252];
+  const __m256d m = _mm256_set1_pd(in.m), g = _mm256_set1_pd(in.g), one = _mm256_set1_pd(1.0);
+  __m256d step = _mm256_setr_pd(0.0, 2.0, 4.0, 6.0);
+  for (int j = 0; j < steps; j += 4) {
+    const __m256d f = _mm256_div_pd(one, _mm256_add_pd(_mm256_mul_pd(step, m), one));
+    __m128i channel[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m256d d = _mm256_sub_pd(step, _mm256_set1_pd(in.radius[k]));
+      const __m256d falloff = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(d, d), g), one);
+      const __m256d value = _mm256_add_pd(_mm256_div_pd(_mm256_set1_pd(in.ring[k]), falloff),
+                                          _mm256_mul_pd(f, _mm256_set1_pd(in.peak[k])));
+      channel[k] = sampleLevelsAvx2(value, k == 2 ? 255 : 511);
+    }
+    const __m128i cell = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_epi32(channel[0], 21), _mm_slli_epi32(channel[1], 10)), channel[2]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(levels + j), cell);
+    step = _mm256_add_pd(step, _mm256_set1_pd(8.0));
+  }
+  for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
+}
+#endif
 }  // namespace
 
 int buildGlowProfile(GlowProfile& profile, float coreRed, float coreGreen, float coreBlue,
@@ -48,6 +96,19 @@ int buildGlowProfile(GlowProfile& profile, float coreRed, float coreGreen, float
   peakBlue *= 0.5;
   const double ringBlueHalf = double(ringBlue) * 0.5;
 
+#if TARN_X86_SIMD
+  if (simdLevel() != SimdLevel::Portable) {
+    // Steps 0, 2, .., below n: entries 0 .. ceil(n / 2) - 1.
+    const int steps = n > 0 ? (n + 1) / 2 : 0;
+    const StepInputs in = {double(m),
+                           double(g),
+                           {double(ringRed), double(ringGreen), ringBlueHalf},
+                           {q, qGreen, qBlue},
+                           {peakRed, peakGreen, peakBlue}};
+    profileStepsAvx2(profile, steps, in);
+    return n;
+  }
+#endif
   int i = 0;
   for (; i < n; i += 2) {
     const double f = 1.0 / (double(i) * double(m) + 1.0);

@@ -10,13 +10,18 @@
 #include "pixel/light_tables.h"
 
 // Four tables of 200 x 320 profile indices, one per half-cell phase (py, px), at
-// index py * 2 + px. Heap blocks built once at start-up.
+// index py * 2 + px. Heap blocks built once at start-up. Where vector paths are built,
+// the same indices also come in bytes, clamped to 255 (a quarter of the memory to read,
+// and a byte indexes a 256-entry look-up); profiles dark from entry 255 on read the same
+// light through either.
 struct DistanceTables {
   static constexpr int Rows = ScreenHeight;
   static constexpr int Columns = ScreenWidth;
   std::array<std::vector<int32_t>, 4> tables;
+  std::array<std::vector<uint8_t>, 4> byteTables;  // empty where no vector path reads them
 
   const int32_t* table(int py, int px) const { return tables[py * 2 + px].data(); }
+  const uint8_t* byteTable(int py, int px) const { return byteTables[py * 2 + px].data(); }
 };
 
 // 800 cells; every profile rewrites 0..249, the rest stay zero so far indices read dark.

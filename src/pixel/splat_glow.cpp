@@ -1,6 +1,16 @@
 #include <algorithm>
 
 #include "pixel/glow_sprites.h"
+#include "pixel/simd_level.h"
+
+#if TARN_X86_SIMD
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 // Positions this far off the screen, and radii this large, draw exactly what the
@@ -23,6 +33,101 @@ int lastLitEntry(const GlowProfile& profile) {
 // `last` lies farther than (last + 1) / 0.4406181814 half-pixels from the centre; the
 // reach adds a few half-pixels to that, so that rounding cannot cut a lit cell.
 int litReach(int last) { return static_cast<int>((last + 1) / 0.4406181814) + 8; }
+
+// The cells a sprite adds to: rows [firstRow, endRow), columns [firstColumn,
+// endColumn) of the LightBuffer; cell (r, c) reads table entry (r + cy, c + cx).
+struct SplatArea {
+  int firstRow, endRow, firstColumn, endColumn, cx, cy;
+};
+
+void splatPortable(LightBuffer& target, const int32_t* table, const GlowProfile& profile,
+                   const SplatArea& area) {
+  for (int r = area.firstRow; r < area.endRow; ++r) {
+    const int32_t* source = table + (r + area.cy) * DistanceTables::Columns + area.cx;
+    LightCell* cells = &target.at(r, 0);
+    for (int c = area.firstColumn; c < area.endColumn; ++c) cells[c] += profile.entries[source[c]];
+  }
+}
+
+#if TARN_X86_SIMD
+#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+
+// The last lit entry, sixteen entries at a time from the top.
+TARN_AVX512 int lastLitEntryAvx512(const GlowProfile& profile) {
+  static_assert(std::tuple_size<decltype(profile.entries)>::value % 16 == 0, "whole vectors");
+  for (int base = static_cast<int>(profile.entries.size()) - 16; base >= 0; base -= 16) {
+    const __m512i v = _mm512_loadu_si512(profile.entries.data() + base);
+    const __mmask16 lit = _mm512_test_epi32_mask(v, v);
+    if (lit) return base + 31 - __builtin_clz(lit);
+  }
+  return -1;
+}
+
+// Profile entries 0..255 are split into byte planes (plane k holds bits 8k..8k+7), each
+// in four 64-byte vectors, so that one two-table byte permutation looks up 128 entries.
+// 64 cells at a time: the byte indices are looked up in each byte plane, and the four
+// bytes of each cell are interleaved back into 32-bit entries that add as the portable
+// loop adds them (wrapping alike). Interleaving works within 128-bit lanes, so the
+// indices are first reordered so that the words come out in cell order. Profiles dark
+// from entry 128 on need only the low half of each plane: indices of 128 and more read
+// zero then. `byteTable` must hold the clamped indices, and the profile must be dark from
+// entry 255 on.
+TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
+                             const GlowProfile& profile, int last, const SplatArea& area) {
+  alignas(64) uint8_t bytes[4][256];
+  for (int q = 0; q < 16; ++q) {
+    const __m512i v = _mm512_loadu_si512(profile.entries.data() + 16 * q);
+    for (int k = 0; k < 4; ++k)
+      _mm_store_si128(reinterpret_cast<__m128i*>(bytes[k] + 16 * q),
+                      _mm512_cvtepi32_epi8(_mm512_srli_epi32(v, 8 * k)));
+  }
+  __m512i plane[4][4];
+  for (int k = 0; k < 4; ++k)
+    for (int part = 0; part < 4; ++part) plane[k][part] = _mm512_load_si512(bytes[k] + 64 * part);
+  // Byte 16 L + 4 k + i (lane L) takes cell 16 k + 4 L + i, for k, L, i in 0..3.
+  alignas(64) uint8_t order[64];
+  for (int L = 0; L < 4; ++L)
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 4; ++i)
+        order[16 * L + 4 * k + i] = static_cast<uint8_t>(16 * k + 4 * L + i);
+  const __m512i reorder = _mm512_load_si512(order);
+  const bool wide = last >= 128;
+
+  for (int r = area.firstRow; r < area.endRow; ++r) {
+    const uint8_t* source = byteTable + (r + area.cy) * DistanceTables::Columns + area.cx;
+    LightCell* cells = &target.at(r, 0);
+    for (int c = area.firstColumn; c < area.endColumn; c += 64) {
+      const int count = std::min(64, area.endColumn - c);
+      const __mmask64 inside = count == 64 ? ~__mmask64(0) : (__mmask64(1) << count) - 1;
+      const __m512i index =
+          _mm512_permutexvar_epi8(reorder, _mm512_maskz_loadu_epi8(inside, source + c));
+      const __mmask64 high = _mm512_movepi8_mask(index);
+      __m512i b[4];
+      for (int k = 0; k < 4; ++k) {
+        if (wide) {
+          const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
+          const __m512i upper = _mm512_permutex2var_epi8(plane[k][2], index, plane[k][3]);
+          b[k] = _mm512_mask_blend_epi8(high, low, upper);
+        } else {
+          b[k] = _mm512_maskz_permutex2var_epi8(~high, plane[k][0], index, plane[k][1]);
+        }
+      }
+      const __m512i w0 = _mm512_unpacklo_epi8(b[0], b[1]);
+      const __m512i w1 = _mm512_unpackhi_epi8(b[0], b[1]);
+      const __m512i w2 = _mm512_unpacklo_epi8(b[2], b[3]);
+      const __m512i w3 = _mm512_unpackhi_epi8(b[2], b[3]);
+      const __m512i d[4] = {_mm512_unpacklo_epi16(w0, w2), _mm512_unpackhi_epi16(w0, w2),
+                            _mm512_unpacklo_epi16(w1, w3), _mm512_unpackhi_epi16(w1, w3)};
+      for (int k = 0; k < 4; ++k) {
+        const __mmask16 m = static_cast<__mmask16>(inside >> (16 * k));
+        if (!m) break;
+        LightCell* p = cells + c + 16 * k;
+        _mm512_mask_storeu_epi32(p, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, p), d[k]));
+      }
+    }
+  }
+}
+#endif
 }  // namespace
 
 // The sprite's centre cell reads the centre of a distance table; LightBuffer cell
@@ -42,7 +147,6 @@ void splatGlow(LightBuffer& target, const DistanceTables& distance, const GlowPr
   const int cy = (400 - Y) >> 2;
   const int px = ((-X) & 3) >> 1;
   const int py = ((-Y) & 3) >> 1;
-  const int32_t* table = distance.table(py, px);
   if (distance.tables[py * 2 + px].empty()) return;  // tables could not be allocated
 
   const int firstColumn = std::max(0, 160 - R);
@@ -54,26 +158,45 @@ void splatGlow(LightBuffer& target, const DistanceTables& distance, const GlowPr
   const int end = roundDownTo4(std::min(endColumn - cx, LightBuffer::UsedColumns));
   if (start >= end) return;
 
-  // Only cells within the reach of the profile's last lit entry add anything: the loops
-  // visit the window's cells that lie within it (table row a / 4 holds the half-pixel
-  // row a = 4 (r + cy) + 2 py + 1, columns likewise about 640 where rows are about
-  // 400). The rest of the window adds zero.
+#if TARN_X86_SIMD
+  const SimdLevel level = simdLevel();
+  const bool vector = level == SimdLevel::Avx512 && !distance.byteTables[py * 2 + px].empty();
+  const int last = vector ? lastLitEntryAvx512(profile) : lastLitEntry(profile);
+#else
   const int last = lastLitEntry(profile);
+#endif
   if (last < 0) return;
+
+  // Only cells within the reach of the profile's last lit entry add anything: the area
+  // holds the window's cells that lie within it (table row a / 4 holds the half-pixel
+  // row a = 4 (r + cy) + 2 py + 1, columns likewise about 640 where rows are about
+  // 400). The rest of the window adds zero. The kept row groups are consecutive, so
+  // their rows within reach are one run.
   const int reach = litReach(last);
   const int litTop = floorDiv4(399 - 2 * py - reach) - cy;
   const int litBottom = floorDiv4(399 - 2 * py + reach) + 1 - cy;
-  const int litStart = std::max(start, floorDiv4(639 - 2 * px - reach) - cx);
-  const int litEnd = std::min(end, floorDiv4(639 - 2 * px + reach) + 2 - cx);
+  int firstGroup = -1, lastGroup = -1;
   for (int group = 0; group < LightBuffer::UsedRows / 4; ++group) {
     const int r0 = cy + 4 * group;
     if (!(rowAbove < r0 && r0 < rowBelow)) continue;
-    const int first = std::max(4 * group, litTop);
-    const int stop = std::min(4 * group + 4, litBottom + 1);
-    for (int r = first; r < stop; ++r) {
-      const int32_t* source = table + (r + cy) * DistanceTables::Columns;
-      LightCell* cells = &target.at(r, 0);
-      for (int c = litStart; c < litEnd; ++c) cells[c] += profile.entries[source[c + cx]];
-    }
+    if (firstGroup < 0) firstGroup = group;
+    lastGroup = group;
   }
+  if (firstGroup < 0) return;
+  SplatArea area;
+  area.firstRow = std::max(4 * firstGroup, litTop);
+  area.endRow = std::min(4 * lastGroup + 4, litBottom + 1);
+  area.firstColumn = std::max(start, floorDiv4(639 - 2 * px - reach) - cx);
+  area.endColumn = std::min(end, floorDiv4(639 - 2 * px + reach) + 2 - cx);
+  area.cx = cx;
+  area.cy = cy;
+  if (area.firstRow >= area.endRow || area.firstColumn >= area.endColumn) return;
+
+#if TARN_X86_SIMD
+  if (vector && last < 255) {
+    splatAvx512(target, distance.byteTable(py, px), profile, last, area);
+    return;
+  }
+#endif
+  splatPortable(target, distance.table(py, px), profile, area);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "pixel/glow_sprites.h"
+#include "pixel/simd_level.h"
 
 namespace {
 struct Rgb {
@@ -98,5 +99,39 @@ TEST(GlowProfile, ExtremeValuesStayWithinTheHeadroom) {
       ASSERT_TRUE(rgb.red <= 511 && rgb.green <= 511 && rgb.blue <= 255) << rgb;
     }
   }
+}
+
+// Every vector level computes the portable profile bit for bit, for ordinary sprites,
+// odd and even sizes, rings, and values that saturate, overflow or are not numbers.
+TEST(GlowProfile, EveryLevelBuildsTheSameProfile) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float core, width, ring, ringWidth, radius;
+  } cases[] = {
+      {1000, 2, 0, 3, 0},     {20, 2, 0, 3, 0},          {1, 2, 5, 3, 100},
+      {6000, 2, 0, 3, 0},     {6000, 2.4f, 80, 7.2f, 40}, {317, 2.8f, 9, 11.2f, 120.5f},
+      {0, 0, 0, 0, 0},        {1e30f, 2, 1e30f, 1e-30f, 0}, {1e30f, 0, 0, 0, 1e30f},
+      {inf, 2, inf, 3, inf},  {nan, 2, nan, nan, nan},   {6000, 3.6f, 50, 1e-6f, 3e38f},
+      {-500, 2, -40, 3, 10},
+  };
+  const SimdLevel before = simdLevel();
+  for (const Case& c : cases) {
+    // The channels differ, so that a mixed-up channel shows.
+    const auto build = [&c](SimdLevel level, GlowProfile& profile) {
+      setSimdLevel(level);
+      return buildGlowProfile(profile, c.core, c.core * 0.5f, c.core * 2, c.width, c.ring * 2,
+                              c.ring, c.ring * 0.5f, c.ringWidth, c.radius);
+    };
+    GlowProfile expected = litProfile();
+    const int n = build(SimdLevel::Portable, expected);
+    for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+      GlowProfile profile = litProfile();
+      EXPECT_EQ(build(level, profile), n);
+      EXPECT_TRUE(profile.entries == expected.entries)
+          << "core " << c.core << " ring " << c.ring << ", " << simdLevelName(level);
+    }
+  }
+  setSimdLevel(before);
 }
 }  // namespace

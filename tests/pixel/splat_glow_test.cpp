@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pixel/glow_sprites.h"
+#include "pixel/simd_level.h"
 
 namespace {
 class SplatGlow : public ::testing::Test {
@@ -126,6 +127,34 @@ TEST_F(SplatGlow, NeverWritesOutsideTheUsedArea) {
     splatGlow(*buffer, *distance, profile, 320, 200, v);
   }
   EXPECT_EQ(unusedArea(), 0u);
+}
+
+// Every vector level adds exactly what the portable loop adds, also where the sums wrap,
+// where the window is cut by the buffer's edges, where the linear addressing reads the
+// previous table row, and for profiles lit up to the entries where the byte look-ups
+// change (127/128) or give way to the full tables (254/255).
+TEST_F(SplatGlow, EveryLevelAddsTheSameCells) {
+  const SimdLevel before = simdLevel();
+  for (int lastLit : {0, 127, 128, 249, 254, 255}) {
+    profile.entries.fill(0);
+    for (int j = 0; j <= lastLit; ++j) profile.entries[j] = LightCell(j + 1) * 0x9E3779B1u;
+    std::unique_ptr<LightBuffer> expected;
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      setSimdLevel(level);
+      buffer->cells.fill(0xFFFFFF00u);
+      for (int R : {1, 40, 283})
+        for (int X = -300; X <= 940; X += 31)
+          for (int Y = -250; Y <= 650; Y += 37) splatGlow(*buffer, *distance, profile, X, Y, R);
+      splatGlow(*buffer, *distance, profile, 645, 396, 283);
+      if (!expected) {
+        expected = std::make_unique<LightBuffer>(*buffer);
+        continue;
+      }
+      EXPECT_TRUE(buffer->cells == expected->cells)
+          << "last lit " << lastLit << ", level " << simdLevelName(level);
+    }
+  }
+  setSimdLevel(before);
 }
 
 TEST(SplatGlowWithoutTables, DrawsNothing) {
