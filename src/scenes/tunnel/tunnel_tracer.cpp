@@ -3,7 +3,12 @@
 
 #include "pixel/portable_math_lanes.h"
 #include "pixel/real_to_int.h"
+#include "pixel/simd_level.h"
 #include "scenes/tunnel/tunnel_grid.h"
+
+#if TARN_X86_SIMD
+#include <immintrin.h>
+#endif
 
 namespace {
 // 512 / 3.14159: a full turn spans 3 x 1,024 units of v, so the texture wraps three
@@ -40,62 +45,177 @@ void storeGridRecord(GridPoint& point, const TunnelTextures& textures, int32_t u
   point.texture = u < 256 ? textures.first : textures.second;
 }
 
-// The grid is traced in chunks of points: each step runs over a whole chunk, so that the
-// sines and angles go through vector lanes. Every point does the same operations as when
-// traced alone.
+namespace {
+// The grid is traced in chunks of points, each step over a whole chunk, so that the sines
+// and angles go through vector lanes (and, at the AVX-512 level, the rest of the
+// arithmetic too). Every point does the same operations as when traced alone.
+constexpr int Chunk = 128;
+
+// The trace's constants, in the types its expressions use.
+struct TraceCamera {
+  double ex, ey, EE, m[9], depth, amplitude, phase;
+  int32_t X0, Y0, Z0;
+};
+
+struct ChunkRays {
+  int n;
+  double across[Chunk], down[Chunk];
+  double Dx[Chunk], Dy[Chunk], Dz[Chunk], a[Chunk], b[Chunk], t0[Chunk], t[Chunk];
+  double hitY[Chunk], hitX[Chunk], angle[Chunk], waves[2 * Chunk], shadeRatio[Chunk];
+};
+
+// The ray through each point, the plain tube's wall and where the ray meets it.
+void findFirstWalls(const TraceCamera& c, ChunkRays& r) {
+  const double* m = c.m;
+  for (int k = 0; k < r.n; ++k) {
+    // D = (i - 19.5) Right + (j - 12.5) Up + depth Forward, not normalised.
+    r.Dx[k] = r.across[k] * m[0] + r.down[k] * m[1] + c.depth * m[2];
+    r.Dy[k] = r.across[k] * m[3] + r.down[k] * m[4] + c.depth * m[5];
+    r.Dz[k] = r.across[k] * m[6] + r.down[k] * m[7] + c.depth * m[8];
+    r.a[k] = r.Dx[k] * r.Dx[k] + r.Dy[k] * r.Dy[k];
+    r.b[k] = c.ex * r.Dx[k] + c.ey * r.Dy[k];
+    r.t0[k] = wallDistance(r.a[k], r.b[k], c.EE, 1);
+    r.hitY[k] = c.Y0 + 506 * r.t0[k] * r.Dy[k];
+    r.hitX[k] = c.X0 + 506 * r.t0[k] * r.Dx[k];
+  }
+}
+
+// The bulged wall, from the sines of the first hit's angle and depth in waves.
+void findBulgedWalls(const TraceCamera& c, ChunkRays& r) {
+  for (int k = 0; k < r.n; ++k) {
+    const double rho = 1 + c.amplitude * r.waves[k] * r.waves[r.n + k];
+    r.t[k] = wallDistance(r.a[k], r.b[k], c.EE, rho * rho);
+    r.hitY[k] = c.Y0 + 506 * r.t[k] * r.Dy[k];
+    r.hitX[k] = c.X0 + 506 * r.t[k] * r.Dx[k];
+    r.shadeRatio[k] = 8 / std::fabs(r.t[k]);
+  }
+}
+
+#if TARN_X86_SIMD
+#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+
+TARN_AVX512 __m512d wallDistance8(__m512d a, __m512d b, __m512d EE, __m512d radiusSquared) {
+  const __m512d d =
+      _mm512_sub_pd(_mm512_mul_pd(b, b), _mm512_mul_pd(a, _mm512_sub_pd(EE, radiusSquared)));
+  return _mm512_div_pd(_mm512_sub_pd(_mm512_maskz_sqrt_pd(0xFF, d), b), a);
+}
+
+TARN_AVX512 __mmask8 activeLanes(int left) {
+  return left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+}
+
+// across row[0] + down row[1] + depth row[2]
+TARN_AVX512 __m512d direction(__m512d across, __m512d down, __m512d depth, const __m512d* row) {
+  return _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(across, row[0]), _mm512_mul_pd(down, row[1])),
+                       _mm512_mul_pd(depth, row[2]));
+}
+
+TARN_AVX512 void findFirstWalls512(const TraceCamera& c, ChunkRays& r) {
+  __m512d m[9];
+  for (int i = 0; i < 9; ++i) m[i] = _mm512_set1_pd(c.m[i]);
+  const __m512d depth = _mm512_set1_pd(c.depth);
+  const __m512d ex = _mm512_set1_pd(c.ex), ey = _mm512_set1_pd(c.ey), EE = _mm512_set1_pd(c.EE);
+  const __m512d X0 = _mm512_set1_pd(c.X0), Y0 = _mm512_set1_pd(c.Y0);
+  const __m512d one = _mm512_set1_pd(1), scale = _mm512_set1_pd(506);
+  for (int k = 0; k < r.n; k += 8) {
+    const __mmask8 on = activeLanes(r.n - k);
+    const __m512d across = _mm512_maskz_loadu_pd(on, r.across + k);
+    const __m512d down = _mm512_maskz_loadu_pd(on, r.down + k);
+    const __m512d Dx = direction(across, down, depth, m),
+                  Dy = direction(across, down, depth, m + 3);
+    const __m512d Dz = direction(across, down, depth, m + 6);
+    const __m512d a = _mm512_add_pd(_mm512_mul_pd(Dx, Dx), _mm512_mul_pd(Dy, Dy));
+    const __m512d b = _mm512_add_pd(_mm512_mul_pd(ex, Dx), _mm512_mul_pd(ey, Dy));
+    const __m512d t0 = wallDistance8(a, b, EE, one);
+    const __m512d reach = _mm512_mul_pd(scale, t0);
+    _mm512_mask_storeu_pd(r.Dx + k, on, Dx);
+    _mm512_mask_storeu_pd(r.Dy + k, on, Dy);
+    _mm512_mask_storeu_pd(r.Dz + k, on, Dz);
+    _mm512_mask_storeu_pd(r.a + k, on, a);
+    _mm512_mask_storeu_pd(r.b + k, on, b);
+    _mm512_mask_storeu_pd(r.t0 + k, on, t0);
+    _mm512_mask_storeu_pd(r.hitY + k, on, _mm512_add_pd(Y0, _mm512_mul_pd(reach, Dy)));
+    _mm512_mask_storeu_pd(r.hitX + k, on, _mm512_add_pd(X0, _mm512_mul_pd(reach, Dx)));
+  }
+}
+
+TARN_AVX512 void findBulgedWalls512(const TraceCamera& c, ChunkRays& r) {
+  const __m512d EE = _mm512_set1_pd(c.EE), amplitude = _mm512_set1_pd(c.amplitude);
+  const __m512d X0 = _mm512_set1_pd(c.X0), Y0 = _mm512_set1_pd(c.Y0);
+  const __m512d one = _mm512_set1_pd(1), scale = _mm512_set1_pd(506), eight = _mm512_set1_pd(8);
+  for (int k = 0; k < r.n; k += 8) {
+    const __mmask8 on = activeLanes(r.n - k);
+    const __m512d w0 = _mm512_maskz_loadu_pd(on, r.waves + k);
+    const __m512d w1 = _mm512_maskz_loadu_pd(on, r.waves + r.n + k);
+    const __m512d rho = _mm512_add_pd(one, _mm512_mul_pd(_mm512_mul_pd(amplitude, w0), w1));
+    // Lanes past the end see a = 0 and give NaN; they are never stored.
+    const __m512d a = _mm512_maskz_loadu_pd(on, r.a + k);
+    const __m512d b = _mm512_maskz_loadu_pd(on, r.b + k);
+    const __m512d t = wallDistance8(a, b, EE, _mm512_mul_pd(rho, rho));
+    const __m512d reach = _mm512_mul_pd(scale, t);
+    const __m512d Dx = _mm512_maskz_loadu_pd(on, r.Dx + k);
+    const __m512d Dy = _mm512_maskz_loadu_pd(on, r.Dy + k);
+    _mm512_mask_storeu_pd(r.t + k, on, t);
+    _mm512_mask_storeu_pd(r.hitY + k, on, _mm512_add_pd(Y0, _mm512_mul_pd(reach, Dy)));
+    _mm512_mask_storeu_pd(r.hitX + k, on, _mm512_add_pd(X0, _mm512_mul_pd(reach, Dx)));
+    _mm512_mask_storeu_pd(r.shadeRatio + k, on, _mm512_div_pd(eight, _mm512_abs_pd(t)));
+  }
+}
+#endif
+}  // namespace
+
 void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const float eye[3],
                      const CameraBasis& view, float depth, float amplitude, float phase) {
-  const double ex = eye[0], ey = eye[1], ez = eye[2];
-  const double EE = static_cast<float>(ex * ex + ey * ey);
-  const int32_t X0 = truncateToRange(506 * ex);
-  const int32_t Y0 = truncateToRange(506 * ey);
-  const int32_t Z0 = truncateToRange(128 * ez);
-  const float* m = view.m;
+  TraceCamera c;
+  c.ex = eye[0];
+  c.ey = eye[1];
+  const double ez = eye[2];
+  c.EE = static_cast<float>(c.ex * c.ex + c.ey * c.ey);
+  c.X0 = truncateToRange(506 * c.ex);
+  c.Y0 = truncateToRange(506 * c.ey);
+  c.Z0 = truncateToRange(128 * ez);
+  for (int i = 0; i < 9; ++i) c.m[i] = view.m[i];
+  c.depth = depth;
+  c.amplitude = amplitude;
+  c.phase = phase;
+  using Step = void (*)(const TraceCamera&, ChunkRays&);
+  Step firstWalls = findFirstWalls, bulgedWalls = findBulgedWalls;
+#if TARN_X86_SIMD
+  if (simdLevel() == SimdLevel::Avx512) {
+    firstWalls = findFirstWalls512;
+    bulgedWalls = findBulgedWalls512;
+  }
+#endif
 
-  constexpr int Chunk = 128;
   constexpr int Points = TunnelGridRows * TunnelGridColumns;
-  double Dx[Chunk], Dy[Chunk], Dz[Chunk], a[Chunk], b[Chunk], t0[Chunk], t[Chunk];
-  double hitY[Chunk], hitX[Chunk], angle[Chunk], waves[2 * Chunk];
+  ChunkRays r;
   for (int first = 0; first < Points; first += Chunk) {
-    const int n = std::min(Chunk, Points - first);
-    for (int k = 0; k < n; ++k) {
-      const int i = (first + k) % TunnelGridColumns, j = (first + k) / TunnelGridColumns;
-      // D = (i - 19.5) Right + (j - 12.5) Up + depth Forward, not normalised.
-      const double across = i - 19.5, down = j - 12.5;
-      Dx[k] = across * m[0] + down * m[1] + double(depth) * m[2];
-      Dy[k] = across * m[3] + down * m[4] + double(depth) * m[5];
-      Dz[k] = across * m[6] + down * m[7] + double(depth) * m[8];
-      a[k] = Dx[k] * Dx[k] + Dy[k] * Dy[k];
-      b[k] = ex * Dx[k] + ey * Dy[k];
-      t0[k] = wallDistance(a[k], b[k], EE, 1);
-      hitY[k] = Y0 + 506 * t0[k] * Dy[k];
-      hitX[k] = X0 + 506 * t0[k] * Dx[k];
+    r.n = std::min(Chunk, Points - first);
+    for (int k = 0; k < r.n; ++k) {
+      r.across[k] = (first + k) % TunnelGridColumns - 19.5;
+      r.down[k] = (first + k) / TunnelGridColumns - 12.5;
     }
-    portableAtan2Lanes(hitY, hitX, angle, n);
-    for (int k = 0; k < n; ++k) {
-      const double z0 = Z0 + 128 * t0[k] * Dz[k];
-      waves[k] = 5 * angle[k];
-      waves[n + k] = BulgeFrequency * z0 + phase;
+    firstWalls(c, r);
+    portableAtan2Lanes(r.hitY, r.hitX, r.angle, r.n);
+    for (int k = 0; k < r.n; ++k) {
+      const double z0 = c.Z0 + 128 * r.t0[k] * r.Dz[k];
+      r.waves[k] = 5 * r.angle[k];
+      r.waves[r.n + k] = BulgeFrequency * z0 + c.phase;
     }
-    portableSinLanes(waves, waves, 2 * n);
-    for (int k = 0; k < n; ++k) {
-      const double rho = 1 + amplitude * waves[k] * waves[n + k];
-      t[k] = wallDistance(a[k], b[k], EE, rho * rho);
-      hitY[k] = Y0 + 506 * t[k] * Dy[k];
-      hitX[k] = X0 + 506 * t[k] * Dx[k];
-    }
-    portableAtan2Lanes(hitY, hitX, angle, n);
-    for (int k = 0; k < n; ++k) {
+    portableSinLanes(r.waves, r.waves, 2 * r.n);
+    bulgedWalls(c, r);
+    portableAtan2Lanes(r.hitY, r.hitX, r.angle, r.n);
+    for (int k = 0; k < r.n; ++k) {
       GridPoint& point = grid[first + k];
-      if (!std::isfinite(t0[k]) || !std::isfinite(t[k])) {
+      if (!std::isfinite(r.t0[k]) || !std::isfinite(r.t[k])) {
         // No hit (a ray along the axis, or a wall the eye is outside of): black.
         storeBlackRecord(point, textures, 0, 0);
         continue;
       }
-      const int64_t along = int64_t(Z0) + truncateToRange(128 * t[k] * Dz[k]);
+      const int64_t along = int64_t(c.Z0) + truncateToRange(128 * r.t[k] * r.Dz[k]);
       const int32_t u = truncateToRange(1.3 * double(along));
-      const int32_t v = 3 * truncateToRange(TurnScale * angle[k]);
-      const double s = 8 / std::fabs(t[k]);
+      const int32_t v = 3 * truncateToRange(TurnScale * r.angle[k]);
+      const double s = r.shadeRatio[k];
       const int32_t shade = s < 127 ? truncateToRange(s) : 127;
       storeGridRecord(point, textures, u, v, shade);
     }
