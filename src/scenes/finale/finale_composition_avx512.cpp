@@ -63,15 +63,16 @@ TARN_AVX512 inline void lookUp(__m512i index, const BytePlanes& t, __m512i out[4
   out[3] = _mm512_unpackhi_epi16(blueGreenHigh, redHigh);
 }
 
-// The portable saturate, lane by lane: each carry bit fills the channel below it, the
-// red one first, so that a red carry also sets the bits the green and blue tests read.
+// The portable saturate, lane by lane. A red carry (bit 24) sets the bit the green test
+// reads and so on down, so the carries fill nested ranges: 24 bits for red's, 16 for
+// green's, 8 for blue's, each test on the sum itself.
 TARN_AVX512 inline __m512i saturate(__m512i sum) {
-  __mmask16 carry = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x1000000));
-  sum = _mm512_mask_or_epi32(sum, carry, sum, _mm512_set1_epi32(0xFF0000));
-  carry = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x10000));
-  sum = _mm512_mask_or_epi32(sum, carry, sum, _mm512_set1_epi32(0x00FF00));
-  carry = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x100));
-  return _mm512_mask_or_epi32(sum, carry, sum, _mm512_set1_epi32(0x0000FF));
+  const __mmask16 red = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x1000000));
+  const __mmask16 green = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x10000));
+  const __mmask16 blue = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x100));
+  sum = _mm512_mask_or_epi32(sum, red, sum, _mm512_set1_epi32(0xFFFFFF));
+  sum = _mm512_mask_or_epi32(sum, green, sum, _mm512_set1_epi32(0x00FFFF));
+  return _mm512_mask_or_epi32(sum, blue, sum, _mm512_set1_epi32(0x0000FF));
 }
 
 // The picture colours of 64 pixels starting at index.
