@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "scenes/spheres/splat_avx512.h"
 #include "scenes/spheres/sphere_tracer.h"
 #include "scenes/spheres/splat_table.h"
 
@@ -109,6 +110,9 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   addBlockError(scene.blocks, y / BlockSize, x / BlockSize, e);
   uint32_t* const centre = &cell;
   const uint32_t rgb = colour & 0x00FFFFFF;
+#if TARN_X86_SIMD
+  if (scene.world.lanes.avx512) return splatAvx512(centre, rgb);
+#endif
   splatAll(centre, rgb, std::make_integer_sequence<int, SplatCount>{});
 }
 
