@@ -1,6 +1,7 @@
 #include "scenes/spheres/post_process.h"
 
 #include "driver/screen.h"
+#include "scenes/spheres/post_process_avx512.h"
 
 namespace {
 
@@ -69,11 +70,14 @@ void updateBlockErrors(BlockStats& stats) {
 void postProcessFrame(SphereScene& scene, uint32_t* screen) {
   updateBlockErrors(scene.blocks);
   uint32_t* grid = scene.grid.words.get();
+  scene.scaleDivisor = 1.0;
+#if TARN_X86_SIMD
+  if (simdLevel() == SimdLevel::Avx512) return showAndRelaxRowsAvx512(grid, screen);
+#endif
   int y = 1;
   for (; y + 1 < GridHeight; y += 2) showAndRelaxRowPair(grid, y, screen);
   if (y < GridHeight) {
     RowPass last(grid, y, screen);
     for (int x = 0; x < GridWidth; ++x) last.step();
   }
-  scene.scaleDivisor = 1.0;
 }

@@ -1,7 +1,12 @@
 #include "scenes/spheres/sphere_lanes_avx512.h"
 
 #if TARN_X86_SIMD
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
@@ -15,9 +20,6 @@ constexpr __mmask16 RealSpheres = (1u << SphereCount) - 1;
 TARN_AVX512 inline __mmask16 join(__mmask8 low, __mmask8 high) {
   return static_cast<__mmask16>(low | high << 8);
 }
-
-// Every lane's square root (_mm512_sqrt_pd's undefined source trips GCC 12's warning).
-TARN_AVX512 inline __m512d sqrt8(__m512d a) { return _mm512_maskz_sqrt_pd(0xFF, a); }
 
 }  // namespace
 
@@ -35,7 +37,7 @@ TARN_AVX512 void nearestFromEyeAvx512(const SphereLanes& lanes, const float W[3]
         _mm512_mul_pd(w2, _mm512_loadu_pd(lanes.eyeOffset[2] + o)));
     const __m512d b = _mm512_xor_pd(dot, sign);  // -dot, signed zeros included
     const __m512d root = _mm512_sub_pd(
-        b, sqrt8(_mm512_sub_pd(_mm512_mul_pd(b, b),
+        b, _mm512_sqrt_pd(_mm512_sub_pd(_mm512_mul_pd(b, b),
                                         _mm512_loadu_pd(lanes.eyeTangentSq + o))));
     _mm512_store_pd(t + o, root);
     half[h] = _mm512_cmp_pd_mask(b, _mm512_loadu_pd(lanes.eyeTangent + o), _CMP_GE_OQ) &
@@ -75,7 +77,7 @@ TARN_AVX512 void nearestFromAvx512(const SphereLanes& lanes, const float O[3], c
     const __m512d d = _mm512_sub_pd(_mm512_mul_pd(b, b),
                                     _mm512_sub_pd(lsq, _mm512_loadu_pd(lanes.radiusSq + o)));
     const __mmask8 crosses = _mm512_cmp_pd_mask(d, zero, _CMP_GT_OQ);
-    const __m512d r = _mm512_sub_pd(b, sqrt8(_mm512_maskz_mov_pd(crosses, d)));
+    const __m512d r = _mm512_sub_pd(b, _mm512_sqrt_pd(_mm512_maskz_mov_pd(crosses, d)));
     _mm512_store_pd(root + o, r);
     half[h] = crosses & _mm512_cmp_pd_mask(r, minHit, _CMP_GT_OQ);
   }
@@ -105,7 +107,7 @@ TARN_AVX512 bool shadowedAvx512(const SphereLanes& lanes, const double U[3], dou
         _mm512_mul_pd(u2, _mm512_loadu_pd(lanes.lightOffset[2] + o)));
     // A NaN root (u * u below the tangent's square) fails both tests: no shadow.
     const __m512d entry = _mm512_sub_pd(
-        u, sqrt8(_mm512_sub_pd(_mm512_mul_pd(u, u),
+        u, _mm512_sqrt_pd(_mm512_sub_pd(_mm512_mul_pd(u, u),
                                         _mm512_loadu_pd(lanes.lightTangentSq + o))));
     half[k] = _mm512_cmp_pd_mask(hv, _mm512_loadu_pd(lanes.lightSurfaceDist + o), _CMP_GT_OQ) &
               _mm512_cmp_pd_mask(u, _mm512_loadu_pd(lanes.lightTangent + o), _CMP_GE_OQ) &

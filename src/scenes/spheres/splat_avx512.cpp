@@ -1,7 +1,12 @@
 #include "scenes/spheres/splat_avx512.h"
 
 #if TARN_X86_SIMD
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include <array>
 
