@@ -4,6 +4,8 @@
 
 #include "pixel/light_tables.h"
 #include "pixel/portable_math.h"
+#include "pixel/simd_level.h"
+#include "scenes/tunnel/tunnel_light_x86.h"
 #include "scenes/tunnel/tunnel_numbers.h"
 
 namespace {
@@ -76,6 +78,9 @@ void drawTunnelLight(const TunnelScene& scene, Lighting& lighting, float px, flo
 }
 
 void convertTunnelLight(Lighting& lighting, BlockLightMask& mask) {
+#if TARN_X86_SIMD
+  if (simdLevel() == SimdLevel::Avx512) return convertTunnelLightAvx512(lighting, mask);
+#endif
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       LightCell* cells = &lighting.buffer.at(4 * bi, 4 * bj);

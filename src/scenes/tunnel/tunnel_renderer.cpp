@@ -1,39 +1,11 @@
 #include "scenes/tunnel/tunnel_renderer.h"
 
 #include "driver/screen.h"
+#include "pixel/simd_level.h"
+#include "scenes/tunnel/tunnel_block_steps.h"
+#include "scenes/tunnel/tunnel_blocks_x86.h"
 
 namespace {
-
-// A block's corner values and integer steps. U and V are 16-bit texel coordinates with 8
-// fractional bits, held in 32-bit words whose low 16 bits are all that is ever read, so
-// they wrap modulo 65,536 with defined unsigned arithmetic; S is the brightness with 6
-// fractional bits, its level in bits 8-12.
-struct BlockSteps {
-  uint32_t U0, V0;
-  int32_t S0;
-  uint32_t dU, dV, eU, eV, ddU, ddV;  // per pixel / per pixel row / per two pixel rows
-  int32_t dS, eS, ddS;                // per two pixels / per two rows / per two rows
-};
-
-BlockSteps blockSteps(const GridPoint& tl, const GridPoint& tr, const GridPoint& bl,
-                      const GridPoint& br) {
-  const auto u = [](const GridPoint& p) { return static_cast<uint32_t>(p.u); };
-  const auto v = [](const GridPoint& p) { return static_cast<uint32_t>(p.v); };
-  BlockSteps s;
-  s.U0 = u(tl) * 64;
-  s.V0 = v(tl) * 64;
-  s.S0 = tl.shade * 64;
-  s.dU = 8 * (u(tr) - u(tl));
-  s.dV = static_cast<uint32_t>(wrap13(static_cast<int32_t>(8 * (v(tr) - v(tl)))));
-  s.dS = 16 * (tr.shade - tl.shade);
-  s.eU = 8 * (u(bl) - u(tl));
-  s.eV = static_cast<uint32_t>(wrap13(static_cast<int32_t>(8 * (v(bl) - v(tl)))));
-  s.eS = 16 * (bl.shade - tl.shade);
-  s.ddU = 2 * (u(br) - u(bl) - u(tr) + u(tl));
-  s.ddV = 2 * static_cast<uint32_t>(wrap10(static_cast<int32_t>(v(br) - v(bl) - v(tr) + v(tl))));
-  s.ddS = 4 * (br.shade - bl.shade - tr.shade + tl.shade);
-  return s;
-}
 
 inline uint8_t texelAt(const uint8_t* texture, uint32_t U, uint32_t V) {
   return texture[(V & 0xFF00u) | ((U >> 8) & 0xFFu)];
@@ -97,6 +69,10 @@ void clearBlockCells(LightCell* cells) {
 
 void renderTunnelBlocks(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
                         const TunnelGrid& grid, const BlockLightMask& mask) {
+#if TARN_X86_SIMD
+  if (simdLevel() == SimdLevel::Avx512)
+    return renderTunnelBlocksAvx512(screen, light, shades, grid, mask);
+#endif
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       const GridPoint* top = &grid[bi * TunnelGridColumns + bj];

@@ -1,0 +1,10 @@
+#pragma once
+// Vector fast path of renderTunnelBlocks: the same pixels and the same zeroed light cells
+// as the portable loop, two pixel rows of a block in one vector.
+#include "pixel/simd_level.h"
+#include "scenes/tunnel/tunnel_renderer.h"
+
+#if TARN_X86_SIMD
+void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
+                              const TunnelGrid& grid, const BlockLightMask& mask);
+#endif
