@@ -116,6 +116,54 @@ TEST(FeedbackPass, OneNoiseDrawPerPixelPair) {
   EXPECT_EQ(drawsBetween(replay, random, 40000), 32000 - 320);
 }
 
+// Every vector level gives the portable pass's field and draws, also where cells sample
+// cells just written a few columns to the left (the in-place order matters there), and
+// for noise tables of refreshNoise's one-field form and of any other form.
+TEST(FeedbackPass, EveryLevelGivesThePortableResult) {
+  auto scene = makeTitleScene();
+  buildWarpTable(*scene);
+  Random15 fill;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      visibleCell(*scene, x, y) =
+          static_cast<PackedColor>(fill.next() << 15 | fill.next()) & PackedColorMask;
+      // Bands of rows that sample 1 to 20 columns to the left, or nearby in any direction.
+      if (y % 4 == 0) pointAt(*scene, x, y, x - 160 - 1 - (x + y) % 20, y - 100);
+      if (y % 4 == 1)
+        pointAt(*scene, x, y, x - 160 + fill.next() % 5 - 2, y - 100 + fill.next() % 3 - 1);
+    }
+  }
+  for (int i = 0; i < 256; ++i) scene->wobble[i] = fill.next() % 64 - 32;
+  const auto start = std::make_unique<TitleScene>(*scene);
+  NoiseTable oneField, anyForm;
+  for (int i = 0; i < 256; ++i) {
+    oneField[i] = static_cast<PackedColor>(fill.next() % 15) << 10;
+    anyForm[i] =
+        static_cast<PackedColor>(fill.next()) << 17 | static_cast<PackedColor>(fill.next());
+  }
+  const SimdLevel before = simdLevel();
+  for (const NoiseTable& noise : {oneField, anyForm}) {
+    std::vector<PackedColor> expected;
+    Random15 expectedDraws;
+    for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      setSimdLevel(simd);
+      *scene = *start;
+      scene->noise = noise;
+      Random15 random = generatorWithNextKind(1);
+      for (int pass = 0; pass < 2; ++pass) feedbackPass(*scene, random);
+      if (simd == SimdLevel::Portable) {
+        expected.assign(scene->field.begin(), scene->field.end());
+        expectedDraws = random;
+        continue;
+      }
+      EXPECT_EQ(random.state, expectedDraws.state) << simdLevelName(simd);
+      for (int k = 0; k < FeedbackCells; ++k)
+        ASSERT_EQ(scene->field[k], expected[k]) << simdLevelName(simd) << " cell " << k;
+    }
+  }
+  setSimdLevel(before);
+}
+
 TEST(TitleComposition, FieldPlusFadedPictureThroughBrightness) {
   auto scene = makeTitleScene();
   auto pictures = std::make_unique<Pictures>();
@@ -160,11 +208,25 @@ TEST(TitleComposition, EveryLevelGivesTheTableForEveryValueAndFactor) {
   const TitlePicture none{};
   const TitlePicture logo = titlePictureAt(*pictures, 0.8f);
   const float Inf = std::numeric_limits<float>::infinity();
-  const float factors[] = {0, -0.0f, 1, 1.5f, 9, 0.1f, 1 / 3.0f, 255 / 1023.0f,
-                           std::nextafter(255 / 1023.0f, 0.0f), std::nextafter(1.0f / 3, 0.0f),
-                           std::nextafter(7.0f / 5, 0.0f), std::nextafter(255.0f / 1021, 0.0f),
-                           std::nextafter(1.0f, 0.0f), std::nextafter(0.5f, 0.0f),
-                           std::numeric_limits<float>::denorm_min(), 3e38f, -2, Inf, -Inf,
+  const float factors[] = {0,
+                           -0.0f,
+                           1,
+                           1.5f,
+                           9,
+                           0.1f,
+                           1 / 3.0f,
+                           255 / 1023.0f,
+                           std::nextafter(255 / 1023.0f, 0.0f),
+                           std::nextafter(1.0f / 3, 0.0f),
+                           std::nextafter(7.0f / 5, 0.0f),
+                           std::nextafter(255.0f / 1021, 0.0f),
+                           std::nextafter(1.0f, 0.0f),
+                           std::nextafter(0.5f, 0.0f),
+                           std::numeric_limits<float>::denorm_min(),
+                           3e38f,
+                           -2,
+                           Inf,
+                           -Inf,
                            std::numeric_limits<float>::quiet_NaN()};
   const SimdLevel before = simdLevel();
   std::vector<uint32_t> screen(ScreenWords);
@@ -182,12 +244,13 @@ TEST(TitleComposition, EveryLevelGivesTheTableForEveryValueAndFactor) {
           uint32_t red = c >> 20, green = c >> 10 & 1023, blue = c & 1023;
           if (shown.kind != TitlePictureKind::None) {
             const uint8_t p = pictures->zebLumo[k];
-            red += scene->faded.red[p], green += scene->faded.green[p], blue += scene->faded.blue[p];
+            red += scene->faded.red[p], green += scene->faded.green[p],
+                blue += scene->faded.blue[p];
           }
           const uint32_t expected = uint32_t(level[red & 1023]) << 16 |
                                     uint32_t(level[green & 1023]) << 8 | level[blue & 1023];
-          ASSERT_EQ(screen[k], expected) << "b " << b << " level " << simdLevelName(simd)
-                                         << " pixel " << k;
+          ASSERT_EQ(screen[k], expected)
+              << "b " << b << " level " << simdLevelName(simd) << " pixel " << k;
         }
       }
     }

@@ -3,17 +3,8 @@
 // only lightens the screen; it never enters the field.
 #include <cmath>
 
-#include "pixel/simd_level.h"
+#include "scenes/title/title_simd.h"
 #include "scenes/title/title_steps.h"
-
-#if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 void composePortable(const TitleScene& scene, const TitlePicture& picture, uint32_t* screen) {
@@ -39,7 +30,6 @@ void composePortable(const TitleScene& scene, const TitlePicture& picture, uint3
 }
 
 #if TARN_X86_SIMD
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
 // The levels of 16 channel values 0..1023, computed instead of looked up. For a finite
 // b >= 0 (or -0) this is the table exactly: i has 10 significant bits and b 24, so i * b
@@ -47,9 +37,10 @@ void composePortable(const TitleScene& scene, const TitlePicture& picture, uint3
 // The table gives trunc(min(x, 255)) for it either way: below 255.5 truncateToRange(x, 0,
 // 255) is 0 at x = 0 (or -0), 255 from 255 on and trunc(x) between; from 255.5 on it is
 // 255. Here: the same exact product, min with 255 (no NaN can occur), truncation.
-TARN_AVX512 inline __m512i levels16(__m512i i, __m512d b) {
+TITLE_AVX512 inline __m512i levels16(__m512i i, __m512d b) {
   const __m512d top = _mm512_set1_pd(255);
-  const __m512d low = _mm512_min_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(i)), b), top);
+  const __m512d low =
+      _mm512_min_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(i)), b), top);
   const __m512d high =
       _mm512_min_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(i, 1)), b), top);
   return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(low)),
@@ -57,23 +48,25 @@ TARN_AVX512 inline __m512i levels16(__m512i i, __m512d b) {
 }
 
 // Red, green and blue levels into one screen word each.
-TARN_AVX512 inline __m512i screenWords16(__m512i red, __m512i green, __m512i blue, __m512d b) {
+TITLE_AVX512 inline __m512i screenWords16(__m512i red, __m512i green, __m512i blue, __m512d b) {
   return _mm512_ternarylogic_epi32(_mm512_slli_epi32(levels16(red, b), 16),
                                    _mm512_slli_epi32(levels16(green, b), 8), levels16(blue, b),
                                    0xFE);  // a | b | c
 }
 
 // The faded bytes of 64 palette indices: two 128-entry look-ups, picked by the index's top bit.
-TARN_AVX512 inline __m512i fadedBytes64(const std::array<uint8_t, 256>& table, __m512i index,
-                                        __mmask64 upperHalf) {
+TITLE_AVX512 inline __m512i fadedBytes64(const std::array<uint8_t, 256>& table, __m512i index,
+                                         __mmask64 upperHalf) {
   const uint8_t* t = table.data();
-  const __m512i lower = _mm512_permutex2var_epi8(_mm512_loadu_si512(t), index, _mm512_loadu_si512(t + 64));
+  const __m512i lower =
+      _mm512_permutex2var_epi8(_mm512_loadu_si512(t), index, _mm512_loadu_si512(t + 64));
   const __m512i upper =
       _mm512_permutex2var_epi8(_mm512_loadu_si512(t + 128), index, _mm512_loadu_si512(t + 192));
   return _mm512_mask_blend_epi8(upperHalf, lower, upper);
 }
 
-TARN_AVX512 void composeAvx512(const TitleScene& scene, const TitlePicture& picture, uint32_t* screen) {
+TITLE_AVX512 void composeAvx512(const TitleScene& scene, const TitlePicture& picture,
+                                uint32_t* screen) {
   const PackedColor* field = scene.field.data() + FeedbackFirstVisibleRow * ScreenWidth;
   const __m512d b = _mm512_set1_pd(static_cast<double>(scene.brightness.factor));
   const __m512i channel = _mm512_set1_epi32(1023);
@@ -110,7 +103,6 @@ TARN_AVX512 void composeAvx512(const TitleScene& scene, const TitlePicture& pict
     }
   }
 }
-#undef TARN_AVX512
 #endif
 }  // namespace
 
