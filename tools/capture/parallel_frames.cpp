@@ -68,6 +68,8 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
     threads = processors > 3 ? processors - 2 : 1;
   }
   poolAhead_ = 8 * size_t(threads);
+  // The sphere chain is the longest: up to three helpers trace its rays with it.
+  sphereRays_ = std::make_unique<SphereRayTeam>(std::min(threads - 1, 3u));
   std::vector<std::unique_ptr<Demo>> pool;
   for (unsigned i = 0; i < threads; ++i) pool.push_back(poolDemo(*prepared));
   std::unique_ptr<Demo> spheres = makeDemo();
@@ -145,8 +147,11 @@ const uint32_t* ParallelFrames::next() {
   return current_.get();
 }
 
-void ParallelFrames::draw(Demo& demo, size_t k, float t) {
-  runFramePass(demo, t);
+void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
+  if (lane == Lane::Spheres)
+    sphereRays_->framePass(demo, t);
+  else
+    runFramePass(demo, t);
   Frame frame;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -160,8 +165,8 @@ void ParallelFrames::draw(Demo& demo, size_t k, float t) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_[k] = std::move(frame);
-    if (lanes_[k] != Lane::Pool) ++ahead_[int(lanes_[k])];
-    if (lanes_[k] == Lane::Pool) ++poolHeld_;
+    if (lane != Lane::Pool) ++ahead_[int(lane)];
+    if (lane == Lane::Pool) ++poolHeld_;
     if (k != read_) return;  // the reader waits for no other frame
   }
   frameDone_.notify_one();
@@ -181,7 +186,7 @@ void ParallelFrames::runChain(Lane lane, Demo& demo) {
       if (stop_) return;
       t = times_[k];
     }
-    draw(demo, k, t);
+    draw(demo, lane, k, t);
   }
 }
 
@@ -232,6 +237,6 @@ void ParallelFrames::runPool(Demo& demo) {
     if (tunnel)
       for (size_t i = 0; i < kept.size(); ++i)
         demo.tunnel.grid[i].texture = textureOf(kept[i], demo.pictures);
-    draw(demo, k, t);
+    draw(demo, Lane::Pool, k, t);
   }
 }

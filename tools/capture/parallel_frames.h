@@ -12,7 +12,8 @@
 // the title's field, noise and the shared random15 (touched by title frames only), the
 // sphere scene's grid and generator (sphere frames only), and the texture each tunnel
 // grid point keeps while its wall is black. So the title frames run in order on one
-// thread and the sphere frames on another; a third traces the tunnel grid of every
+// thread and the sphere frames on another (whose rays a few helpers trace with it,
+// sphere_ray_team.h); a third traces the tunnel grid of every
 // tunnel frame in order and notes the kept textures each frame starts from; the flash,
 // tunnel and finale frames go to a pool, each tunnel frame starting from its noted
 // textures. A reorder buffer gives the frames out in order. Drawing starts with the
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "driver/demo.h"
+#include "sphere_ray_team.h"
 
 class ParallelFrames {
  public:
@@ -59,7 +61,7 @@ class ParallelFrames {
   void runTunnelTextures(TunnelScene& scene, const Pictures& pictures);
   void runPool(Demo& demo);
   // One pass of the frame loop for frame k at t, into the reorder buffer.
-  void draw(Demo& demo, size_t k, float t);
+  void draw(Demo& demo, Lane lane, size_t k, float t);
 
   // Every member below is shared by the threads and used under mutex_.
   std::vector<float> times_;
@@ -68,6 +70,7 @@ class ParallelFrames {
   std::vector<float> tunnelX_;         // per tunnel frame: the scene's argument
   std::vector<KeptTextures> kept_;     // per tunnel frame traced: the textures it starts from
   std::vector<std::unique_ptr<Demo>> demos_;
+  std::unique_ptr<SphereRayTeam> sphereRays_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;

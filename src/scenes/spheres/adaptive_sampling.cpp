@@ -116,17 +116,19 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   splatAll(centre, rgb, std::make_integer_sequence<int, SplatCount>{});
 }
 
+uint32_t traceCell(const SphereScene& scene, CellPick cell) {
+  float W[3];
+  cellRay(scene.camera, cell.x, cell.y, W);
+  const RayColor T = tracePrimary(scene.world, scene.world.eyePos, W, PrimaryDepth);
+  const double scale = scene.colorScale;
+  return uint32_t(sampleByte(scale * T.rgb[0])) << 16 |
+         uint32_t(sampleByte(scale * T.rgb[1])) << 8 | sampleByte(scale * T.rgb[2]);
+}
+
 void sampleFrame(SphereScene& scene) {
   prepareSpheres(scene.world);
-  const double scale = scene.colorScale;
   for (int n = 0; n < SamplesPerFrame; ++n) {
     const CellPick cell = pickCell(scene);
-    float W[3];
-    cellRay(scene.camera, cell.x, cell.y, W);
-    const RayColor T = tracePrimary(scene.world, scene.world.eyePos, W, PrimaryDepth);
-    const uint32_t colour = uint32_t(sampleByte(scale * T.rgb[0])) << 16 |
-                            uint32_t(sampleByte(scale * T.rgb[1])) << 8 |
-                            sampleByte(scale * T.rgb[2]);
-    storeSample(scene, cell.x, cell.y, colour);
+    storeSample(scene, cell.x, cell.y, traceCell(scene, cell));
   }
 }

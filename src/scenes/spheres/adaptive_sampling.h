@@ -21,6 +21,10 @@ CellPick pickCell(SphereScene& scene);
 // One traced channel, already times colorScale, as a byte: 2.0 or more gives 254.
 uint8_t sampleByte(double scaled);
 
+// The colour of the cell's primary ray, as stored: reads only the prepared world, the
+// camera and colorScale, so any number of threads may trace at once.
+uint32_t traceCell(const SphereScene& scene, CellPick cell);
+
 // Stores a traced colour (0x00RRGGBB) at (x, y) with age 0, adds its change to the block
 // statistics and splats it.
 void storeSample(SphereScene& scene, int x, int y, uint32_t colour);

@@ -1,0 +1,121 @@
+#include "sphere_ray_team.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "driver/fill_words.h"
+#include "driver/schedule.h"
+#include "scenes/spheres/post_process.h"
+#include "scenes/spheres/sphere_animation.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TARN_SPIN_PAUSE() _mm_pause()
+#else
+#define TARN_SPIN_PAUSE() std::this_thread::yield()
+#endif
+
+namespace {
+// Spins a little; every so often gives the processor to a thread that lost it.
+void spinOnce(int& n) {
+  if (++n % 1024 == 0)
+    std::this_thread::yield();
+  else
+    TARN_SPIN_PAUSE();
+}
+
+// How long a helper spins for the next frame before it sleeps. Spinning through the
+// serial part of every frame cost more processor time than the wake-ups; the frame
+// wakes the helpers as it starts, well before its first cells are picked.
+constexpr auto SpinFor = std::chrono::microseconds(50);
+}  // namespace
+
+SphereRayTeam::SphereRayTeam(unsigned helpers) {
+  for (unsigned i = 0; i < helpers; ++i) helpers_.emplace_back([this] { help(); });
+}
+
+SphereRayTeam::~SphereRayTeam() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : helpers_) t.join();
+}
+
+void SphereRayTeam::framePass(Demo& demo, float t) {
+  // The helpers wake while the frame is set up and its first cells picked.
+  publishFrame(demo.spheres);
+  uint32_t* screen = demo.screenPixels();
+  FillWords(screen, FrameMemoryWords, 0);
+  const ScheduledStep s = scheduleFor(t, demo.random);
+  animateSpheres(demo.spheres, s.first);
+  sample(demo.spheres);
+  postProcessFrame(demo.spheres, screen);
+}
+
+void SphereRayTeam::publishFrame(const SphereScene& scene) {
+  // Every piece of the last frame is stored, so no helper reads these now.
+  scene_ = &scene;
+  piecesPicked_.store(0, std::memory_order_relaxed);
+  work_.store(uint64_t(++frame_) << 32);  // publishes the scene and the reset count
+  if (sleepers_.load() > 0) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_all();
+  }
+}
+
+void SphereRayTeam::sample(SphereScene& scene) {
+  const uint32_t frame = frame_;
+  startFramePicks(scene, batch_);
+  for (uint32_t p = 0; p < Pieces; ++p) {
+    pickFrameCells(scene, batch_, p * PieceSize, (p + 1) * PieceSize);
+    piecesPicked_.store(p + 1, std::memory_order_release);  // and the prepared spheres
+  }
+  for (uint32_t p = 0; p < Pieces; ++p) {
+    for (int n = 0; doneIn_[p].load(std::memory_order_acquire) != frame;)
+      if (!traceNextPiece(frame)) spinOnce(n);
+    storeFrameCells(scene, batch_, p * PieceSize, (p + 1) * PieceSize);
+  }
+}
+
+bool SphereRayTeam::traceNextPiece(uint32_t frame) {
+  uint64_t w = work_.load(std::memory_order_acquire);
+  do {
+    if (uint32_t(w >> 32) != frame || uint32_t(w) >= Pieces) return false;
+  } while (!work_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel));
+  const uint32_t piece = uint32_t(w);
+  // The frame cannot end before this piece is traced, so the count is this frame's.
+  for (int n = 0; piecesPicked_.load(std::memory_order_acquire) <= piece;) spinOnce(n);
+  const int begin = int(piece) * PieceSize;
+  traceFrameCells(*scene_, batch_, begin, begin + PieceSize);
+  doneIn_[piece].store(frame, std::memory_order_release);
+  return true;
+}
+
+bool SphereRayTeam::awaitFrame(uint32_t seen) {
+  const auto published = [&] { return uint32_t(work_.load() >> 32) != seen; };
+  const auto until = std::chrono::steady_clock::now() + SpinFor;
+  for (int n = 1;; ++n) {
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    if (published()) return true;
+    TARN_SPIN_PAUSE();
+    if (n % 256 == 0 && std::chrono::steady_clock::now() > until) break;
+  }
+  // Counted before the last look, so that a frame published after it finds a sleeper
+  // to wake (both sides use sequentially consistent operations).
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++sleepers_;
+  wake_.wait(lock, [&] { return stop_ || published(); });
+  --sleepers_;
+  return !stop_;
+}
+
+void SphereRayTeam::help() {
+  uint32_t seen = 0;
+  while (awaitFrame(seen)) {
+    seen = uint32_t(work_.load() >> 32);
+    while (traceNextPiece(seen)) {
+    }
+  }
+}
