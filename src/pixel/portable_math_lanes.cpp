@@ -82,11 +82,26 @@ TARN_AVX512 __m512d roundedSafely(Dd8 v, __m512d magnitude, __mmask8& ok) {
   return low;
 }
 
-// GCC 12's unmasked forms of these leave a source undefined and warn about it.
-TARN_AVX512 __m512d gather(__m256i index, const double* table) {
-  return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, index, table, 8);
+// Each lane's pair table[index], table[index + 1] by one 16-byte load, then split into
+// the pairs' first and second elements (faster here than two gathers).
+TARN_AVX512 Dd8 gatherPairs(__m256i index, const double* table) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+  __m512d low = _mm512_castpd128_pd512(_mm_loadu_pd(table + at[0]));
+  low = _mm512_insertf64x2(low, _mm_loadu_pd(table + at[1]), 1);
+  low = _mm512_insertf64x2(low, _mm_loadu_pd(table + at[2]), 2);
+  low = _mm512_insertf64x2(low, _mm_loadu_pd(table + at[3]), 3);
+  __m512d high = _mm512_castpd128_pd512(_mm_loadu_pd(table + at[4]));
+  high = _mm512_insertf64x2(high, _mm_loadu_pd(table + at[5]), 1);
+  high = _mm512_insertf64x2(high, _mm_loadu_pd(table + at[6]), 2);
+  high = _mm512_insertf64x2(high, _mm_loadu_pd(table + at[7]), 3);
+  const __m512i even = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+  const __m512i odd = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
+  return {_mm512_permutex2var_pd(low, even, high), _mm512_permutex2var_pd(low, odd, high)};
 }
 
+// The conversions are written in their masked forms with all lanes on: GCC 12 warns that
+// the unmasked ones leave a source undefined.
 TARN_AVX512 __m256i clampedIndex(__m512d v, int last) {
   const __m256i i = _mm512_maskz_cvttpd_epi32(0xFF, v);
   return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(last));
@@ -144,10 +159,8 @@ TARN_AVX512 __m512d sinCos8(__m512d x, __mmask8& done) {
   const __m256i indexA = _mm256_add_epi32(entry, offsetA);
   const __m256i indexB = _mm256_add_epi32(entry, _mm256_xor_si256(offsetA, _mm256_set1_epi32(2)));
   const double* table = &SinCosTable[0].sin.hi;
-  const __m512d Ahi = gather(indexA, table);
-  const __m512d Alo = gather(indexA, table + 1);
-  const __m512d Bhi = gather(indexB, table);
-  const __m512d Blo = gather(indexB, table + 1);
+  const Dd8 A = gatherPairs(indexA, table), B = gatherPairs(indexB, table);
+  const __m512d Ahi = A.hi, Alo = A.lo, Bhi = B.hi, Blo = B.lo;
   const __m512d sb = _mm512_mask_blend_pd(wantCos, bh, negated(bh));
   const __m512d sl = _mm512_mask_blend_pd(wantCos, r.lo, negated(r.lo));
   const __m512d sm = _mm512_mask_blend_pd(wantCos, sinMinusB, negated(sinMinusB));
@@ -209,8 +222,8 @@ TARN_AVX512 __m512d atan2x8(__m512d y, __m512d x, __mmask8& done) {
   const __m512d tail = _mm512_mul_pd(_mm512_mul_pd(uh, v), series);
   const __m256i entry = _mm256_slli_epi32(i, 1);
   const double* table = &AtanTable[0].hi;
-  const __m512d ahi = gather(entry, table);
-  const __m512d alo = gather(entry, table + 1);
+  const Dd8 entryPair = gatherPairs(entry, table);
+  const __m512d ahi = entryPair.hi, alo = entryPair.lo;
   const Dd8 s = twoSum(ahi, uh);
   Dd8 angle = {s.hi, _mm512_add_pd(s.lo, _mm512_add_pd(_mm512_add_pd(alo, ul), tail))};
 
