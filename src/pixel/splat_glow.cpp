@@ -63,35 +63,39 @@ TARN_AVX512 int lastLitEntryAvx512(const GlowProfile& profile) {
   return -1;
 }
 
+// Byte 16 L + 4 k + i (128-bit lane L) of a reordered index vector holds the index of
+// cell 16 k + 4 L + i, for k, L, i in 0..3: the lane-wise interleaving then gives the
+// cells' words in order.
+alignas(64) constexpr uint8_t CellOrder[64] = {
+    0,  1,  2,  3,  16, 17, 18, 19, 32, 33, 34, 35, 48, 49, 50, 51,  //
+    4,  5,  6,  7,  20, 21, 22, 23, 36, 37, 38, 39, 52, 53, 54, 55,  //
+    8,  9,  10, 11, 24, 25, 26, 27, 40, 41, 42, 43, 56, 57, 58, 59,  //
+    12, 13, 14, 15, 28, 29, 30, 31, 44, 45, 46, 47, 60, 61, 62, 63};
+
 // Profile entries 0..255 are split into byte planes (plane k holds bits 8k..8k+7), each
-// in four 64-byte vectors, so that one two-table byte permutation looks up 128 entries.
+// in Parts 64-byte vectors: a byte permutation looks up 64 entries, a two-table one 128.
 // 64 cells at a time: the byte indices are looked up in each byte plane, and the four
 // bytes of each cell are interleaved back into 32-bit entries that add as the portable
-// loop adds them (wrapping alike). Interleaving works within 128-bit lanes, so the
-// indices are first reordered so that the words come out in cell order. Profiles dark
-// from entry 128 on need only the low half of each plane: indices of 128 and more read
-// zero then. `byteTable` must hold the clamped indices, and the profile must be dark from
-// entry 255 on.
+// loop adds them (wrapping alike); the indices are first put in CellOrder. Profiles dark
+// from entry 64 Parts on need only that many entries: larger indices read zero then.
+// `byteTable` must hold the clamped indices, and the profile must be dark from entry 255
+// on.
+template <int Parts>
 TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
-                             const GlowProfile& profile, int last, const SplatArea& area) {
+                             const GlowProfile& profile, const SplatArea& area) {
   alignas(64) uint8_t bytes[4][256];
-  for (int q = 0; q < 16; ++q) {
+  for (int q = 0; q < 4 * Parts; ++q) {
     const __m512i v = _mm512_loadu_si512(profile.entries.data() + 16 * q);
     for (int k = 0; k < 4; ++k)
       _mm_store_si128(reinterpret_cast<__m128i*>(bytes[k] + 16 * q),
                       _mm512_cvtepi32_epi8(_mm512_srli_epi32(v, 8 * k)));
   }
-  __m512i plane[4][4];
+  __m512i plane[4][Parts];
   for (int k = 0; k < 4; ++k)
-    for (int part = 0; part < 4; ++part) plane[k][part] = _mm512_load_si512(bytes[k] + 64 * part);
-  // Byte 16 L + 4 k + i (lane L) takes cell 16 k + 4 L + i, for k, L, i in 0..3.
-  alignas(64) uint8_t order[64];
-  for (int L = 0; L < 4; ++L)
-    for (int k = 0; k < 4; ++k)
-      for (int i = 0; i < 4; ++i)
-        order[16 * L + 4 * k + i] = static_cast<uint8_t>(16 * k + 4 * L + i);
-  const __m512i reorder = _mm512_load_si512(order);
-  const bool wide = last >= 128;
+    for (int part = 0; part < Parts; ++part)
+      plane[k][part] = _mm512_load_si512(bytes[k] + 64 * part);
+  const __m512i reorder = _mm512_load_si512(CellOrder);
+  const __m512i beyond = _mm512_set1_epi8(static_cast<char>(0xC0));
 
   for (int r = area.firstRow; r < area.endRow; ++r) {
     const uint8_t* source = byteTable + (r + area.cy) * DistanceTables::Columns + area.cx;
@@ -101,15 +105,19 @@ TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
       const __mmask64 inside = count == 64 ? ~__mmask64(0) : (__mmask64(1) << count) - 1;
       const __m512i index =
           _mm512_permutexvar_epi8(reorder, _mm512_maskz_loadu_epi8(inside, source + c));
-      const __mmask64 high = _mm512_movepi8_mask(index);
+      // Indices below 64 Parts (for Parts 4, below 128: those in the low two vectors).
+      const __mmask64 near =
+          Parts == 1 ? _mm512_testn_epi8_mask(index, beyond) : ~_mm512_movepi8_mask(index);
       __m512i b[4];
       for (int k = 0; k < 4; ++k) {
-        if (wide) {
-          const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
-          const __m512i upper = _mm512_permutex2var_epi8(plane[k][2], index, plane[k][3]);
-          b[k] = _mm512_mask_blend_epi8(high, low, upper);
+        if constexpr (Parts == 1) {
+          b[k] = _mm512_maskz_permutexvar_epi8(near, index, plane[k][0]);
+        } else if constexpr (Parts == 2) {
+          b[k] = _mm512_maskz_permutex2var_epi8(near, plane[k][0], index, plane[k][1]);
         } else {
-          b[k] = _mm512_maskz_permutex2var_epi8(~high, plane[k][0], index, plane[k][1]);
+          const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
+          const __m512i high = _mm512_permutex2var_epi8(plane[k][2], index, plane[k][3]);
+          b[k] = _mm512_mask_blend_epi8(near, high, low);
         }
       }
       const __m512i w0 = _mm512_unpacklo_epi8(b[0], b[1]);
@@ -126,6 +134,17 @@ TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
       }
     }
   }
+}
+
+// The splat for a profile dark from entry last + 1 on (last below 255).
+TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
+                             const GlowProfile& profile, int last, const SplatArea& area) {
+  if (last < 64)
+    splatAvx512<1>(target, byteTable, profile, area);
+  else if (last < 128)
+    splatAvx512<2>(target, byteTable, profile, area);
+  else
+    splatAvx512<4>(target, byteTable, profile, area);
 }
 #endif
 }  // namespace

@@ -132,10 +132,10 @@ TEST_F(SplatGlow, NeverWritesOutsideTheUsedArea) {
 // Every vector level adds exactly what the portable loop adds, also where the sums wrap,
 // where the window is cut by the buffer's edges, where the linear addressing reads the
 // previous table row, and for profiles lit up to the entries where the byte look-ups
-// change (127/128) or give way to the full tables (254/255).
+// change (63/64, 127/128) or give way to the full tables (254/255).
 TEST_F(SplatGlow, EveryLevelAddsTheSameCells) {
   const SimdLevel before = simdLevel();
-  for (int lastLit : {0, 127, 128, 249, 254, 255}) {
+  for (int lastLit : {0, 63, 64, 127, 128, 249, 254, 255}) {
     profile.entries.fill(0);
     for (int j = 0; j <= lastLit; ++j) profile.entries[j] = LightCell(j + 1) * 0x9E3779B1u;
     std::unique_ptr<LightBuffer> expected;
