@@ -45,6 +45,10 @@ __attribute__((target("avx2,fma,bmi2"))) __m128i sampleLevelsAvx2(__m256d value,
   return _mm_min_epi32(_mm_max_epi32(level, _mm_setzero_si128()), _mm_set1_epi32(max));
 }
 
+// Ringless: every ring strength is zero and every falloff finite and at least 1 (the
+// sharpness finite and not negative, the radii finite), so each ring term is a zero
+// whose sign the truncation ignores: the steps skip its division.
+template <bool Ringless>
 __attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& profile, int steps,
                                                                const StepInputs& in) {
   alignas(16) uint32_t levels[252];
@@ -54,10 +58,13 @@ __attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& prof
     const __m256d f = _mm256_div_pd(one, _mm256_add_pd(_mm256_mul_pd(step, m), one));
     __m128i channel[3];
     for (int k = 0; k < 3; ++k) {
-      const __m256d d = _mm256_sub_pd(step, _mm256_set1_pd(in.radius[k]));
-      const __m256d falloff = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(d, d), g), one);
-      const __m256d value = _mm256_add_pd(_mm256_div_pd(_mm256_set1_pd(in.ring[k]), falloff),
-                                          _mm256_mul_pd(f, _mm256_set1_pd(in.peak[k])));
+      const __m256d core = _mm256_mul_pd(f, _mm256_set1_pd(in.peak[k]));
+      __m256d value = core;
+      if constexpr (!Ringless) {
+        const __m256d d = _mm256_sub_pd(step, _mm256_set1_pd(in.radius[k]));
+        const __m256d falloff = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(d, d), g), one);
+        value = _mm256_add_pd(_mm256_div_pd(_mm256_set1_pd(in.ring[k]), falloff), core);
+      }
       channel[k] = sampleLevelsAvx2(value, k == 2 ? 255 : 511);
     }
     const __m128i cell = _mm_add_epi32(
@@ -66,6 +73,15 @@ __attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& prof
     step = _mm256_add_pd(step, _mm256_set1_pd(8.0));
   }
   for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
+}
+
+void profileStepsAvx2(GlowProfile& profile, int steps, const StepInputs& in) {
+  bool ringless = std::isfinite(in.g) && in.g >= 0;
+  for (int k = 0; k < 3; ++k) ringless = ringless && in.ring[k] == 0 && std::isfinite(in.radius[k]);
+  if (ringless)
+    profileStepsAvx2<true>(profile, steps, in);
+  else
+    profileStepsAvx2<false>(profile, steps, in);
 }
 #endif
 }  // namespace

@@ -102,7 +102,8 @@ TEST(GlowProfile, ExtremeValuesStayWithinTheHeadroom) {
 }
 
 // Every vector level computes the portable profile bit for bit, for ordinary sprites,
-// odd and even sizes, rings, and values that saturate, overflow or are not numbers.
+// odd and even sizes, rings, and values that saturate, overflow or are not numbers (a
+// zero ring over a falloff of zero, at step 10 of the last case, darkens that step).
 TEST(GlowProfile, EveryLevelBuildsTheSameProfile) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -113,7 +114,7 @@ TEST(GlowProfile, EveryLevelBuildsTheSameProfile) {
       {6000, 2, 0, 3, 0},     {6000, 2.4f, 80, 7.2f, 40}, {317, 2.8f, 9, 11.2f, 120.5f},
       {0, 0, 0, 0, 0},        {1e30f, 2, 1e30f, 1e-30f, 0}, {1e30f, 0, 0, 0, 1e30f},
       {inf, 2, inf, 3, inf},  {nan, 2, nan, nan, nan},   {6000, 3.6f, 50, 1e-6f, 3e38f},
-      {-500, 2, -40, 3, 10},
+      {-500, 2, -40, 3, 10},  {1000, 2, 0, -1, 11},
   };
   const SimdLevel before = simdLevel();
   for (const Case& c : cases) {
