@@ -199,14 +199,20 @@ TEST(TitleComposition, FieldPlusFadedPictureThroughBrightness) {
 TEST(TitleComposition, EveryLevelGivesTheTableForEveryValueAndFactor) {
   auto scene = makeTitleScene();
   auto pictures = std::make_unique<Pictures>();
+  // The first half holds channels 0..255 (as feedbackPass leaves them), a few cells with
+  // bit 8 or 9 of one channel set; the second half any 10-bit channels and top bits.
   for (int k = 0; k < ScreenWords; ++k) {
+    const int n = k / 997;
+    const uint32_t beyond = k % 997 == 0 ? 256u << (n % 2) << (10 * (n % 3)) : 0;
     scene->field[FeedbackFirstVisibleRow * ScreenWidth + k] =
-        packed(k % 1024, (k + 341) % 1024, (k / 3 + 682) % 1024) | uint32_t(k) << 30;
+        k < ScreenWords / 2
+            ? packed(k % 256, (k * 7 + 85) % 256, (k / 3 + 170) % 256) | beyond
+            : packed(k % 1024, (k + 341) % 1024, (k / 3 + 682) % 1024) | uint32_t(k) << 30;
     pictures->zebLumo[k] = static_cast<uint8_t>(k * 7 + k / 320);
   }
   for (int i = 0; i < 768; ++i) pictures->zebLumoPalette[i] = static_cast<uint8_t>(i * 37 + 11);
   const TitlePicture none{};
-  const TitlePicture logo = titlePictureAt(*pictures, 0.8f);
+  const TitlePicture logo = titlePictureAt(*pictures, 0.5f);  // fade 1: sums up to 510
   const float Inf = std::numeric_limits<float>::infinity();
   const float factors[] = {0,
                            -0.0f,
