@@ -203,12 +203,14 @@ TEST_F(Finale, EverySimdLevelConvertsAndComposesLikeThePortableCode) {
     EXPECT_TRUE(lightBufferIsZero()) << simdLevelName(level);
     return std::make_pair(converted, screen);
   };
-  for (bool withGrey : {false, true}) {
-    const auto portable = run(SimdLevel::Portable, withGrey);
+  // Without grey, with any grey table, and with the one the frames use.
+  for (int grey = 0; grey < 3; ++grey) {
+    if (grey == 2) buildHalfGreyTable(scene);
+    const auto portable = run(SimdLevel::Portable, grey > 0);
     for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
-      const auto vector = run(level, withGrey);
+      const auto vector = run(level, grey > 0);
       EXPECT_TRUE(vector.first == portable.first) << simdLevelName(level);
-      EXPECT_TRUE(vector.second == portable.second) << simdLevelName(level) << " " << withGrey;
+      EXPECT_TRUE(vector.second == portable.second) << simdLevelName(level) << " grey " << grey;
     }
   }
   setSimdLevel(before);

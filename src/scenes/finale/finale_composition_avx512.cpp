@@ -64,36 +64,72 @@ TARN_AVX512 inline void lookUp(__m512i index, const BytePlanes& t, __m512i out[4
 }
 
 // The portable saturate, lane by lane. A red carry (bit 24) sets the bit the green test
-// reads and so on down, so the carries fill nested ranges: 24 bits for red's, 16 for
-// green's, 8 for blue's, each test on the sum itself.
+// reads and so on down, so the highest carry decides the fill: 24 bits for red's, 16 for
+// green's, 8 for blue's. The carries weighted 1, 2 and 4 (two multiply-adds) index it.
 TARN_AVX512 inline __m512i saturate(__m512i sum) {
-  const __mmask16 red = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x1000000));
-  const __mmask16 green = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x10000));
-  const __mmask16 blue = _mm512_test_epi32_mask(sum, _mm512_set1_epi32(0x100));
-  sum = _mm512_mask_or_epi32(sum, red, sum, _mm512_set1_epi32(0xFFFFFF));
-  sum = _mm512_mask_or_epi32(sum, green, sum, _mm512_set1_epi32(0x00FFFF));
-  return _mm512_mask_or_epi32(sum, blue, sum, _mm512_set1_epi32(0x0000FF));
+  const __m512i carries = _mm512_and_si512(sum, _mm512_set1_epi32(0x01010100));
+  const __m512i code = _mm512_madd_epi16(
+      _mm512_maddubs_epi16(carries, _mm512_set1_epi32(0x04020100)), _mm512_set1_epi32(0x00010001));
+  const __m512i fills = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                         0xFFFFFF, 0xFFFF, 0xFFFF, 0xFF, 0);
+  return _mm512_or_si512(sum, _mm512_permutexvar_epi32(code, fills));
+}
+
+// Which grey picture is added: none, one looked up in a table, or the grey of level i / 2
+// (the table buildHalfGreyTable makes), computed from the indices.
+enum class Grey { None, Table, Halves };
+
+// Where the bytes of the grey colours come from: byte 4i of result q from blue[16q + i],
+// bytes 4i + 1 and 4i + 2 from guarded[16q + i] (indices 64 and up), byte 4i + 3 zero.
+struct GreySpread {
+  __m512i from[4];
+};
+
+TARN_AVX512 GreySpread greySpread() {
+  alignas(64) uint8_t bytes[4][64];
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i < 16; ++i) {
+      bytes[q][4 * i] = uint8_t(16 * q + i);
+      bytes[q][4 * i + 1] = bytes[q][4 * i + 2] = uint8_t(64 + 16 * q + i);
+      bytes[q][4 * i + 3] = 0;
+    }
+  GreySpread spread;
+  for (int q = 0; q < 4; ++q) spread.from[q] = _mm512_load_si512(bytes[q]);
+  return spread;
+}
+
+// The grey of level i / 2 for 64 indices in screen order, 16 colours in each of out[0..3]:
+// blue i / 2, green and red the same without their lowest bit.
+TARN_AVX512 inline void halfGreys(__m512i index, const GreySpread& spread, __m512i out[4]) {
+  const __m512i halves = _mm512_srli_epi16(index, 1);
+  const __m512i blue = _mm512_and_si512(halves, _mm512_set1_epi8(0x7F));
+  const __m512i guarded = _mm512_and_si512(halves, _mm512_set1_epi8(0x7E));
+  for (int q = 0; q < 4; ++q)
+    out[q] = _mm512_maskz_permutex2var_epi8(0x7777777777777777u, blue, spread.from[q], guarded);
 }
 
 // The picture colours of 64 pixels starting at index.
-template <bool WithGrey>
+template <Grey G>
 TARN_AVX512 inline void pictureColors(const Pictures& pictures, int index, __m512i order,
                                       const BytePlanes& palette, const BytePlanes& grey,
-                                      __m512i out[4]) {
+                                      const GreySpread& spread, __m512i out[4]) {
   lookUp(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.naamake2[index])), palette,
          out);
-  if (WithGrey) {
-    __m512i greys[4];
+  if (G == Grey::None) return;
+  __m512i greys[4];
+  if (G == Grey::Table)
     lookUp(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.joulua[index])), grey,
            greys);
-    for (int q = 0; q < 4; ++q) out[q] = _mm512_add_epi32(out[q], greys[q]);
-  }
+  else
+    halfGreys(_mm512_loadu_si512(&pictures.joulua[index]), spread, greys);
+  for (int q = 0; q < 4; ++q) out[q] = _mm512_add_epi32(out[q], greys[q]);
 }
 
-template <bool WithGrey>
+template <Grey G>
 TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
                              const BytePlanes& grey, const Pictures& pictures, uint32_t* screen) {
   const __m512i order = unpackOrder();
+  const GreySpread spread = greySpread();
   // Pixel pairs (2c, 2c + 1) from the lanes c of a and b: the low and high 8 cells.
   const __m512i pairsLow =
       _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
@@ -105,8 +141,9 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
     const int top = 2 * r * Width, bottom = top + Width;
     for (int c0 = 0; c0 < LightBuffer::UsedColumns; c0 += 32) {
       __m512i topColors[4], bottomColors[4];
-      pictureColors<WithGrey>(pictures, top + 2 * c0, order, palette, grey, topColors);
-      pictureColors<WithGrey>(pictures, bottom + 2 * c0, order, palette, grey, bottomColors);
+      pictureColors<G>(pictures, top + 2 * c0, order, palette, grey, spread, topColors);
+      pictureColors<G>(pictures, bottom + 2 * c0, order, palette, grey, spread,
+                       bottomColors);
       for (int h = 0; h < 2; ++h) {
         const int c = c0 + 16 * h;  // column 160 reads zero
         const __m512i L = _mm512_loadu_si512(row + c);
@@ -133,6 +170,21 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
       _mm512_storeu_si512(row + c0 + 16, _mm512_setzero_si512());
     }
   }
+}
+
+// Whether the grey table holds the grey of level i / 2 in every entry.
+TARN_AVX512 bool holdsHalfGreys(const uint32_t* table) {
+  const __m512i guard = _mm512_set1_epi32(CarryGuard), step = _mm512_set1_epi32(16);
+  __m512i i = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  __mmask16 differs = 0;
+  for (int n = 0; n < 256; n += 16, i = _mm512_add_epi32(i, step)) {
+    const __m512i half = _mm512_srli_epi32(i, 1);
+    const __m512i grey = _mm512_and_si512(
+        _mm512_or_si512(_mm512_or_si512(half, _mm512_slli_epi32(half, 8)), _mm512_slli_epi32(half, 16)),
+        guard);
+    differs |= _mm512_cmpneq_epi32_mask(grey, _mm512_loadu_si512(table + n));
+  }
+  return differs == 0;
 }
 }  // namespace
 
@@ -161,9 +213,12 @@ TARN_AVX512 void convertFinaleLightAvx512(LightBuffer& light) {
 TARN_AVX512 void composeFinaleAvx512(LightBuffer& light, const FinaleScene& scene,
                                      const Pictures& pictures, bool withGrey, uint32_t* screen) {
   const BytePlanes palette = splitTable(scene.finalePalette.data());
-  if (withGrey)
-    composeRows<true>(light, palette, splitTable(scene.halfGreyTable.data()), pictures, screen);
+  if (!withGrey)
+    composeRows<Grey::None>(light, palette, palette, pictures, screen);
+  else if (holdsHalfGreys(scene.halfGreyTable.data()))
+    composeRows<Grey::Halves>(light, palette, palette, pictures, screen);
   else
-    composeRows<false>(light, palette, palette, pictures, screen);
+    composeRows<Grey::Table>(light, palette, splitTable(scene.halfGreyTable.data()), pictures,
+                             screen);
 }
 #endif
