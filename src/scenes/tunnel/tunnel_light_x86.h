@@ -1,9 +1,11 @@
 #pragma once
-// Vector fast path of convertTunnelLight: the same converted cells and block masks.
+// Vector fast path of convertTunnelLight: the same converted cells and block masks. It
+// works the standard light tables out rather than reading them, so it declines (returns
+// false, changing nothing) when lighting holds other tables.
 #include "pixel/glow_sprites.h"
 #include "pixel/simd_level.h"
 #include "scenes/tunnel/tunnel_renderer.h"
 
 #if TARN_X86_SIMD
-void convertTunnelLightAvx512(Lighting& lighting, BlockLightMask& mask);
+bool convertTunnelLightAvx512(Lighting& lighting, BlockLightMask& mask);
 #endif
