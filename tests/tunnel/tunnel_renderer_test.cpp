@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/pictures.h"
+#include "pixel/simd_level.h"
 #include "scenes/tunnel/tunnel_renderer.h"
 
 namespace {
@@ -162,4 +163,37 @@ TEST_F(RendererTest, LightIsEnlargedTwiceAndConsumed) {
   for (auto [y, x] : {std::pair{199, 0}, {0, 319}, {199, 319}, {198, 319}, {199, 318}})
     EXPECT_EQ(pixel(y, x), c) << y << "," << x;
   for (LightCell cell : light.cells) ASSERT_EQ(cell, 0u);
+}
+
+// Every vector level draws what the portable loop draws, for colours using all four bytes,
+// texels of both halves, blocks spanning many shade levels, steep and wrapping steps, and
+// blocks on both paths; the light is consumed at every level.
+TEST_F(RendererTest, EveryLevelDrawsThePortablePixels) {
+  uint32_t state = 777;
+  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  for (int i = 0; i < TextureBlockBytes; ++i) texture[i] = uint8_t(next() >> 24);
+  for (uint32_t& colour : shades) colour = next();
+  for (GridPoint& p : grid) {
+    p.u = int32_t(next() % 4096);
+    p.v = int32_t(next() % 8192) - 4096;
+    p.shade = int32_t(next() % 128);
+  }
+  LightBuffer original;
+  for (int r = 0; r < LightBuffer::UsedRows; ++r)
+    for (int c = 0; c < LightBuffer::UsedColumns; ++c) original.at(r, c) = next() & 0x7F7F7F;
+  for (uint32_t& m : mask) m = next() % 128;
+  const SimdLevel before = simdLevel();
+  const auto drawAt = [&](SimdLevel level) {
+    setSimdLevel(level);
+    light = original;
+    render();
+    for (int r = 0; r < LightBuffer::UsedRows; ++r)
+      for (int c = 0; c < LightBuffer::UsedColumns; ++c)
+        EXPECT_EQ(light.at(r, c), 0u) << simdLevelName(level);
+    return screen;
+  };
+  const std::vector<uint32_t> portable = drawAt(SimdLevel::Portable);
+  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512})
+    EXPECT_TRUE(drawAt(level) == portable) << simdLevelName(level);
+  setSimdLevel(before);
 }
