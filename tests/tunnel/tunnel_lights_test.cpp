@@ -1,7 +1,5 @@
 // The tunnel's lights: which are drawn when, where they land on screen, and the
 // conversion pass that forms the block light mask.
-#include "scenes/tunnel/tunnel_lights.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "pixel/light_tables.h"
 #include "pixel/simd_level.h"
+#include "scenes/tunnel/tunnel_lights.h"
 
 TEST(TunnelLights, FixedPairBeforeThreePointSevenThenFiveMoving) {
   TunnelLight lights[MaxTunnelLights];
