@@ -62,6 +62,8 @@ struct ChunkRays {
   double across[Chunk], down[Chunk];
   double Dx[Chunk], Dy[Chunk], Dz[Chunk], a[Chunk], b[Chunk], t0[Chunk], t[Chunk];
   double hitY[Chunk], hitX[Chunk], angle[Chunk], waves[2 * Chunk], shadeRatio[Chunk];
+  bool hit[Chunk];  // both walls finite; u, v and shade are set only then
+  int32_t u[Chunk], v[Chunk], shade[Chunk];
 };
 
 // The ray through each point, the plain tube's wall and where the ray meets it.
@@ -88,6 +90,19 @@ void findBulgedWalls(const TraceCamera& c, ChunkRays& r) {
     r.hitY[k] = c.Y0 + 506 * r.t[k] * r.Dy[k];
     r.hitX[k] = c.X0 + 506 * r.t[k] * r.Dx[k];
     r.shadeRatio[k] = 8 / std::fabs(r.t[k]);
+  }
+}
+
+// The record of each point that hits the wall.
+void findRecords(const TraceCamera& c, ChunkRays& r) {
+  for (int k = 0; k < r.n; ++k) {
+    r.hit[k] = std::isfinite(r.t0[k]) && std::isfinite(r.t[k]);
+    if (!r.hit[k]) continue;
+    const int64_t along = int64_t(c.Z0) + truncateToRange(128 * r.t[k] * r.Dz[k]);
+    r.u[k] = truncateToRange(1.3 * double(along));
+    r.v[k] = 3 * truncateToRange(TurnScale * r.angle[k]);
+    const double s = r.shadeRatio[k];
+    r.shade[k] = s < 127 ? truncateToRange(s) : 127;
   }
 }
 
@@ -161,6 +176,41 @@ TARN_AVX512 void findBulgedWalls512(const TraceCamera& c, ChunkRays& r) {
     _mm512_mask_storeu_pd(r.shadeRatio + k, on, _mm512_div_pd(eight, _mm512_abs_pd(t)));
   }
 }
+// truncateToRange(v) in every lane: NaN gives 0, the bounds beyond them.
+TARN_AVX512 __m256i truncated8(__m512d v) {
+  __m256i i = _mm512_maskz_cvttpd_epi32(0xFF, v);
+  i = _mm256_mask_mov_epi32(i, _mm512_cmp_pd_mask(v, _mm512_set1_pd(INT32_MAX), _CMP_GE_OQ),
+                            _mm256_set1_epi32(INT32_MAX));
+  i = _mm256_mask_mov_epi32(i, _mm512_cmp_pd_mask(v, _mm512_set1_pd(INT32_MIN), _CMP_LE_OQ),
+                            _mm256_set1_epi32(INT32_MIN));
+  return _mm256_mask_mov_epi32(i, _mm512_cmp_pd_mask(v, v, _CMP_UNORD_Q), _mm256_setzero_si256());
+}
+
+TARN_AVX512 void findRecords512(const TraceCamera& c, ChunkRays& r) {
+  const __m512d inf = _mm512_set1_pd(__builtin_inf()), Z0 = _mm512_set1_pd(c.Z0);
+  const __m512d alongScale = _mm512_set1_pd(128), uScale = _mm512_set1_pd(1.3);
+  const __m512d turnScale = _mm512_set1_pd(TurnScale), brightest = _mm512_set1_pd(127);
+  for (int k = 0; k < r.n; k += 8) {
+    const __mmask8 on = activeLanes(r.n - k);
+    const __m512d t0 = _mm512_maskz_loadu_pd(on, r.t0 + k);
+    const __m512d t = _mm512_maskz_loadu_pd(on, r.t + k);
+    const __mmask8 hit = _mm512_cmp_pd_mask(_mm512_abs_pd(t0), inf, _CMP_LT_OQ) &
+                         _mm512_cmp_pd_mask(_mm512_abs_pd(t), inf, _CMP_LT_OQ);
+    _mm_mask_storeu_epi8(r.hit + k, on, _mm_maskz_set1_epi8(hit, 1));
+    // Z0 plus an int32 is exact in double, as the 64-bit sum converted is.
+    const __m512d Dz = _mm512_maskz_loadu_pd(on, r.Dz + k);
+    const __m256i step = truncated8(_mm512_mul_pd(_mm512_mul_pd(alongScale, t), Dz));
+    const __m512d along = _mm512_add_pd(Z0, _mm512_maskz_cvtepi32_pd(0xFF, step));
+    _mm256_mask_storeu_epi32(r.u + k, on, truncated8(_mm512_mul_pd(uScale, along)));
+    const __m256i turn =
+        truncated8(_mm512_mul_pd(turnScale, _mm512_maskz_loadu_pd(on, r.angle + k)));
+    _mm256_mask_storeu_epi32(r.v + k, on, _mm256_mullo_epi32(turn, _mm256_set1_epi32(3)));
+    const __m512d s = _mm512_maskz_loadu_pd(on, r.shadeRatio + k);
+    const __mmask8 dim = _mm512_cmp_pd_mask(s, brightest, _CMP_LT_OQ);
+    _mm256_mask_storeu_epi32(r.shade + k, on,
+                             _mm256_mask_mov_epi32(_mm256_set1_epi32(127), dim, truncated8(s)));
+  }
+}
 #endif
 }  // namespace
 
@@ -179,11 +229,12 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
   c.amplitude = amplitude;
   c.phase = phase;
   using Step = void (*)(const TraceCamera&, ChunkRays&);
-  Step firstWalls = findFirstWalls, bulgedWalls = findBulgedWalls;
+  Step firstWalls = findFirstWalls, bulgedWalls = findBulgedWalls, records = findRecords;
 #if TARN_X86_SIMD
   if (simdLevel() == SimdLevel::Avx512) {
     firstWalls = findFirstWalls512;
     bulgedWalls = findBulgedWalls512;
+    records = findRecords512;
   }
 #endif
 
@@ -205,19 +256,15 @@ void traceTunnelGrid(TunnelGrid& grid, const TunnelTextures& textures, const flo
     portableSinLanes(r.waves, r.waves, 2 * r.n);
     bulgedWalls(c, r);
     portableAtan2Lanes(r.hitY, r.hitX, r.angle, r.n);
+    records(c, r);
     for (int k = 0; k < r.n; ++k) {
       GridPoint& point = grid[first + k];
-      if (!std::isfinite(r.t0[k]) || !std::isfinite(r.t[k])) {
+      if (r.hit[k]) {
+        storeGridRecord(point, textures, r.u[k], r.v[k], r.shade[k]);
+      } else {
         // No hit (a ray along the axis, or a wall the eye is outside of): black.
         storeBlackRecord(point, textures, 0, 0);
-        continue;
       }
-      const int64_t along = int64_t(c.Z0) + truncateToRange(128 * r.t[k] * r.Dz[k]);
-      const int32_t u = truncateToRange(1.3 * double(along));
-      const int32_t v = 3 * truncateToRange(TurnScale * r.angle[k]);
-      const double s = r.shadeRatio[k];
-      const int32_t shade = s < 127 ? truncateToRange(s) : 127;
-      storeGridRecord(point, textures, u, v, shade);
     }
   }
 }
