@@ -52,11 +52,22 @@ void splatPortable(LightBuffer& target, const int32_t* table, const GlowProfile&
 #if TARN_X86_SIMD
 #define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
-// The last lit entry, sixteen entries at a time from the top.
+// The last lit entry, from the top: blocks of 64 dark entries are passed over four
+// vectors at a time, then the vectors of the rest one by one.
 TARN_AVX512 int lastLitEntryAvx512(const GlowProfile& profile) {
   static_assert(std::tuple_size<decltype(profile.entries)>::value % 16 == 0, "whole vectors");
-  for (int base = static_cast<int>(profile.entries.size()) - 16; base >= 0; base -= 16) {
-    const __m512i v = _mm512_loadu_si512(profile.entries.data() + base);
+  const LightCell* entries = profile.entries.data();
+  int top = static_cast<int>(profile.entries.size());  // entries from top on are dark
+  while (top >= 64) {
+    const __m512i any = _mm512_or_si512(_mm512_or_si512(_mm512_loadu_si512(entries + top - 64),
+                                                        _mm512_loadu_si512(entries + top - 48)),
+                                        _mm512_or_si512(_mm512_loadu_si512(entries + top - 32),
+                                                        _mm512_loadu_si512(entries + top - 16)));
+    if (_mm512_test_epi32_mask(any, any)) break;
+    top -= 64;
+  }
+  for (int base = top - 16; base >= 0; base -= 16) {
+    const __m512i v = _mm512_loadu_si512(entries + base);
     const __mmask16 lit = _mm512_test_epi32_mask(v, v);
     if (lit) return base + 31 - __builtin_clz(lit);
   }

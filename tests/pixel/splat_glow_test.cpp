@@ -132,12 +132,18 @@ TEST_F(SplatGlow, NeverWritesOutsideTheUsedArea) {
 // Every vector level adds exactly what the portable loop adds, also where the sums wrap,
 // where the window is cut by the buffer's edges, where the linear addressing reads the
 // previous table row, and for profiles lit up to the entries where the byte look-ups
-// change (63/64, 127/128) or give way to the full tables (254/255).
+// change (63/64, 127/128) or give way to the full tables (254/255), or with one lit entry
+// far beyond the others (the table's indices reach 331).
 TEST_F(SplatGlow, EveryLevelAddsTheSameCells) {
+  struct Case {
+    int litUpTo, alsoLit;  // entries 0..litUpTo, and entry alsoLit
+  } cases[] = {{0, 0},     {63, 63},   {64, 64},   {127, 127}, {128, 128}, {249, 249},
+               {254, 254}, {255, 255}, {100, 300}, {100, 331}, {100, 799}};
   const SimdLevel before = simdLevel();
-  for (int lastLit : {0, 63, 64, 127, 128, 249, 254, 255}) {
+  for (const Case& c : cases) {
     profile.entries.fill(0);
-    for (int j = 0; j <= lastLit; ++j) profile.entries[j] = LightCell(j + 1) * 0x9E3779B1u;
+    for (int j = 0; j <= c.litUpTo; ++j) profile.entries[j] = LightCell(j + 1) * 0x9E3779B1u;
+    profile.entries[c.alsoLit] = 0xFFFFFFFFu;
     std::unique_ptr<LightBuffer> expected;
     for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
       setSimdLevel(level);
@@ -151,7 +157,7 @@ TEST_F(SplatGlow, EveryLevelAddsTheSameCells) {
         continue;
       }
       EXPECT_TRUE(buffer->cells == expected->cells)
-          << "last lit " << lastLit << ", level " << simdLevelName(level);
+          << "lit to " << c.litUpTo << " and " << c.alsoLit << ", " << simdLevelName(level);
     }
   }
   setSimdLevel(before);
