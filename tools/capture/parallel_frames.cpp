@@ -97,7 +97,8 @@ ParallelFrames::~ParallelFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  workChanged_.notify_all();
+  timesAdded_.notify_all();
+  roomMade_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
@@ -121,7 +122,7 @@ void ParallelFrames::add(float t) {
     }
     if (times_.size() % WakeEvery != 0) return;
   }
-  workChanged_.notify_all();
+  timesAdded_.notify_all();
 }
 
 void ParallelFrames::close() {
@@ -129,7 +130,7 @@ void ParallelFrames::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
   }
-  workChanged_.notify_all();
+  timesAdded_.notify_all();
 }
 
 const uint32_t* ParallelFrames::next() {
@@ -141,17 +142,17 @@ const uint32_t* ParallelFrames::next() {
   bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == ChainAhead;
   if (lanes_[read_] == Lane::Pool) --poolHeld_;
   ++read_;
-  wake = wake || read_ % WakeEvery == 0;
+  // The pool's waiting threads, when one of them may now have room (the nearest one
+  // comes within reach, or the pool holds fewer); the reader's reach grows by WakeEvery
+  // frames between two such looks, well below poolAhead_.
+  wake = wake || (read_ % WakeEvery == 0 && !poolWaiting_.empty() &&
+                  (*poolWaiting_.begin() < read_ + poolAhead_ || poolHeld_ < PoolHeld));
   lock.unlock();
-  if (wake) workChanged_.notify_all();
+  if (wake) roomMade_.notify_all();
   return current_.get();
 }
 
 void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
-  if (lane == Lane::Spheres)
-    sphereRays_->framePass(demo, t);
-  else
-    runFramePass(demo, t);
   Frame frame;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -160,8 +161,20 @@ void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
       spare_.pop_back();
     }
   }
-  if (!frame) frame = std::make_unique<uint32_t[]>(ScreenWords);
-  std::memcpy(frame.get(), demo.screenPixels(), ScreenWords * sizeof(uint32_t));
+  if (!frame) frame.reset(new uint32_t[ScreenWords]);  // every word is written below
+  // The title and the spheres draw every shown word themselves (the spheres all but row
+  // 0, which the frame loop's clear leaves black), so the two chains draw straight into
+  // the frame; the clear of the rest of the frame memory shows nowhere.
+  if (lane == Lane::Title) {
+    const ScheduledStep s = scheduleFor(t, demo.random);
+    drawTitle(demo.title, demo.pictures, demo.random, frame.get(), s.first, s.second);
+  } else if (lane == Lane::Spheres) {
+    std::fill_n(frame.get(), ScreenWidth, 0u);
+    sphereRays_->framePass(demo, t, frame.get());
+  } else {
+    runFramePass(demo, t);
+    std::memcpy(frame.get(), demo.screenPixels(), ScreenWords * sizeof(uint32_t));
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_[k] = std::move(frame);
@@ -178,11 +191,11 @@ void ParallelFrames::runChain(Lane lane, Demo& demo) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       for (;; ++k) {  // the chain's next frame
-        workChanged_.wait(lock, [&] { return stop_ || closed_ || k < times_.size(); });
+        timesAdded_.wait(lock, [&] { return stop_ || closed_ || k < times_.size(); });
         if (stop_ || k >= times_.size()) return;
         if (lanes_[k] == lane) break;
       }
-      workChanged_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
+      roomMade_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
       if (stop_) return;
       t = times_[k];
     }
@@ -195,7 +208,7 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
     float x;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      workChanged_.wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
+      timesAdded_.wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
       if (stop_ || j >= tunnelX_.size()) break;
       x = tunnelX_[j];
     }
@@ -208,9 +221,9 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
       kept_.push_back(std::move(kept));
       if (kept_.size() % WakeEvery != 0) continue;
     }
-    workChanged_.notify_all();
+    roomMade_.notify_all();
   }
-  workChanged_.notify_all();  // the last textures
+  roomMade_.notify_all();  // the last textures
 }
 
 void ParallelFrames::runPool(Demo& demo) {
@@ -221,15 +234,17 @@ void ParallelFrames::runPool(Demo& demo) {
     bool tunnel;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      workChanged_.wait(lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
+      timesAdded_.wait(lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
       if (stop_ || nextPool_ >= poolFrames_.size()) return;
       k = poolFrames_[nextPool_++];
       const size_t j = tunnelIndex_[k];
       tunnel = j != NotTunnel;
-      workChanged_.wait(lock, [&] {
+      poolWaiting_.insert(k);
+      roomMade_.wait(lock, [&] {
         return stop_ || ((k < read_ + poolAhead_ || poolHeld_ < PoolHeld) &&
                          (!tunnel || j < kept_.size()));
       });
+      poolWaiting_.erase(k);
       if (stop_) return;
       if (tunnel) kept = kept_[j];
       t = times_[k];

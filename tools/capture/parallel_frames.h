@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -74,12 +75,15 @@ class ParallelFrames {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  // The reader waits for its frame on frameDone_, the threads for work or room on
-  // workChanged_. Waking every thread for every frame cost a third of the capture's time
-  // in the scheduler, so the threads are woken for every few frames read or added:
-  // each condition they wait for stays true until such a wake-up comes.
+  // The reader waits for its frame on frameDone_; the threads wait for more times on
+  // timesAdded_, and for room (or the tunnel textures) on roomMade_. Waking every thread
+  // for every frame cost a third of the capture's time in the scheduler, so the threads
+  // are woken for every few frames added, read or traced, and only those that may go
+  // on: each condition they wait for stays true until such a wake-up comes.
   std::condition_variable frameDone_;
-  std::condition_variable workChanged_;
+  std::condition_variable timesAdded_;
+  std::condition_variable roomMade_;
+  std::set<size_t> poolWaiting_;       // the frames the pool's threads wait to draw
   std::vector<Frame> done_;            // per frame, until read
   std::vector<Frame> spare_;           // buffers to reuse
   size_t read_ = 0;                    // frames handed out

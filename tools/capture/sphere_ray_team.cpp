@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "driver/fill_words.h"
 #include "driver/schedule.h"
 #include "scenes/spheres/post_process.h"
 #include "scenes/spheres/sphere_animation.h"
@@ -43,11 +42,9 @@ SphereRayTeam::~SphereRayTeam() {
   for (std::thread& t : helpers_) t.join();
 }
 
-void SphereRayTeam::framePass(Demo& demo, float t) {
+void SphereRayTeam::framePass(Demo& demo, float t, uint32_t* screen) {
   // The helpers wake while the frame is set up and its first cells picked.
   publishFrame(demo.spheres);
-  uint32_t* screen = demo.screenPixels();
-  FillWords(screen, FrameMemoryWords, 0);
   const ScheduledStep s = scheduleFor(t, demo.random);
   animateSpheres(demo.spheres, s.first);
   sample(demo.spheres);

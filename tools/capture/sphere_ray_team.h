@@ -26,8 +26,9 @@ class SphereRayTeam {
   SphereRayTeam(const SphereRayTeam&) = delete;
   SphereRayTeam& operator=(const SphereRayTeam&) = delete;
 
-  // The frame loop's pass at t for a time of the sphere scene: what runFramePass draws.
-  void framePass(Demo& demo, float t);
+  // The sphere frame at t (a time of the sphere scene) as the frame loop's pass draws
+  // it, into screen rows 1..199; row 0 is left as it is.
+  void framePass(Demo& demo, float t, uint32_t* screen);
 
  private:
   static constexpr int PieceSize = 25;
