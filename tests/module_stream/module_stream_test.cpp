@@ -91,6 +91,20 @@ TEST_P(PositionWord, FollowsLibopenmptSampleBySample) {
   EXPECT_GT(rowsChecked, 10u);
 }
 
+// The cheap mixing of a capture without sound: other samples, the same positions.
+TEST_P(PositionWord, CheapMixingKeepsEveryPosition) {
+  const std::vector<uint8_t> bytes = tiny_s3m::build(GetParam().song);
+  ModuleStream usual, cheap;
+  ASSERT_EQ(usual.loadFromMemory(bytes, "tiny.s3m"), "");
+  ASSERT_EQ(cheap.loadFromMemory(bytes, "tiny.s3m"), "");
+  cheap.mixCheaply();
+  renderAll(usual);
+  renderAll(cheap);
+  ASSERT_EQ(cheap.renderedSamples(), usual.renderedSamples());
+  for (uint64_t s = 0; s <= usual.renderedSamples(); ++s)
+    ASSERT_EQ(cheap.positionAt(s), usual.positionAt(s)) << "sample " << s;
+}
+
 TEST_P(PositionWord, PlainRowsHaveTheirTickLength) {
   const SongCase& c = GetParam();
   ModuleStream stream;

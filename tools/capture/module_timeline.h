@@ -14,6 +14,7 @@ class ModuleTimeline : public SongTimeline {
 
   size_t render(int16_t* out, size_t frames) override;
   uint32_t positionAt(uint64_t sampleIndex) const override { return stream_.positionAt(sampleIndex); }
+  void soundUnused() override { stream_.mixCheaply(); }
 
  private:
   ModuleStream stream_;

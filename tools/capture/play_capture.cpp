@@ -150,10 +150,11 @@ std::string captureFrames(const CaptureOptions& options, SongTimeline& song, Out
   // The frames are drawn while the music is worked out.
   ParallelFrames frames(std::move(demo));
   FramePlan plan;
+  const bool soundWritten = !options.wavFile.empty() || !options.videoFile.empty();
+  if (!soundWritten) song.soundUnused();
   error = planFrames(song, options.fps,
                      CaptureSpan{options.start, options.duration, options.fromOrder, options.toOrder},
-                     !options.contactSheetFile.empty(), plan,
-                     !options.wavFile.empty() || !options.videoFile.empty(),
+                     !options.contactSheetFile.empty(), plan, soundWritten,
                      [&frames](uint32_t word) { frames.add(frameTime(word)); });
   frames.close();
   if (error.empty()) error = writeSound(plan, out);

@@ -16,4 +16,7 @@ class SongTimeline {
   // The position word (order low, row * 256 + fraction high) of the sound heard at
   // sampleIndex, which must already have been rendered.
   virtual uint32_t positionAt(uint64_t sampleIndex) const = 0;
+  // Nobody will hear the sound: a timeline may then render it more cheaply, with the
+  // same positions.
+  virtual void soundUnused() {}
 };

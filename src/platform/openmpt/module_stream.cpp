@@ -83,6 +83,12 @@ std::string ModuleStream::loadFromMemory(const std::vector<uint8_t>& bytes,
   return {};
 }
 
+void ModuleStream::mixCheaply() {
+  if (!module_) return;
+  module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+  module_->set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, 0);
+}
+
 bool ModuleStream::noteRow() {
   const auto order = static_cast<uint16_t>(module_->get_current_order());
   const auto row = static_cast<uint16_t>(module_->get_current_row());

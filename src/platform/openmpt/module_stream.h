@@ -47,6 +47,12 @@ class ModuleStream {
   std::string loadFromMemory(const std::vector<uint8_t>& bytes, const std::string& name);
   bool loaded() const { return module_ != nullptr; }
 
+  // For a stream whose sound nobody hears (a capture of frames only): libopenmpt's
+  // cheapest mixing, nearest-sample interpolation and no volume ramping, which renders
+  // the song several times faster. The rows and the samples they start at are the same;
+  // only the sound differs. Lasts until the next load.
+  void mixCheaply();
+
   // Renders up to frames stereo frames; returns the number rendered, 0 at the end of the
   // song (or when nothing is loaded). Frames past the returned count are not touched.
   size_t render(int16_t* interleavedStereo, size_t frames);
