@@ -171,8 +171,9 @@ TEST_F(Finale, FrameWritesEveryPixelAndLeavesNoLight) {
 }
 
 // The vector paths against the portable one on values beyond what frames reach: every
-// field value of the light, and colours whose channel sums carry out of every channel.
-TEST_F(Finale, EverySimdLevelConvertsAndComposesLikeThePortableCode) {
+// field value of the light, colours whose channel sums carry out of every channel, and
+// every palette byte.
+TEST_F(Finale, EverySimdLevelBuildsConvertsAndComposesLikeThePortableCode) {
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   LightBuffer& b = lighting->buffer;
@@ -212,6 +213,18 @@ TEST_F(Finale, EverySimdLevelConvertsAndComposesLikeThePortableCode) {
       EXPECT_TRUE(vector.first == portable.first) << simdLevelName(level);
       EXPECT_TRUE(vector.second == portable.second) << simdLevelName(level) << " grey " << grey;
     }
+  }
+  // The palette: every byte in every channel, at levels whose products fall on and near
+  // whole numbers.
+  Palette palette{};
+  for (int i = 0; i < PaletteBytes; ++i) palette[i] = uint8_t(i * 7 % 256);
+  for (double level : {0.0, 0.3, 0.1, 1.0 / 3.0, 0.2999999, 1.0}) {
+    setSimdLevel(SimdLevel::Portable);
+    buildFinalePalette(scene, palette, level);
+    const auto portable = scene.finalePalette;
+    setSimdLevel(SimdLevel::Avx512);
+    buildFinalePalette(scene, palette, level);
+    EXPECT_TRUE(scene.finalePalette == portable) << level;
   }
   setSimdLevel(before);
 }
