@@ -7,7 +7,12 @@
 #include "pixel/simd_level.h"
 
 #if TARN_X86_SIMD
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 namespace {
@@ -75,13 +80,57 @@ __attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& prof
   for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
 }
 
-void profileStepsAvx2(GlowProfile& profile, int steps, const StepInputs& in) {
+#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+
+// The same steps eight at a time (a division of eight lanes takes here about as long as
+// one of four).
+TARN_AVX512 __m256i sampleLevelsAvx512(__m512d value, int max) {
+  const __m512d bounded =
+      _mm512_min_pd(_mm512_max_pd(value, _mm512_setzero_pd()), _mm512_set1_pd(1024.0));
+  const __m256i level = _mm256_sub_epi32(_mm512_cvttpd_epi32(bounded), _mm256_set1_epi32(2));
+  return _mm256_min_epi32(_mm256_max_epi32(level, _mm256_setzero_si256()), _mm256_set1_epi32(max));
+}
+
+template <bool Ringless>
+TARN_AVX512 void profileStepsAvx512(GlowProfile& profile, int steps, const StepInputs& in) {
+  alignas(32) uint32_t levels[256];
+  const __m512d m = _mm512_set1_pd(in.m), g = _mm512_set1_pd(in.g), one = _mm512_set1_pd(1.0);
+  __m512d step = _mm512_setr_pd(0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0);
+  for (int j = 0; j < steps; j += 8) {
+    const __m512d f = _mm512_div_pd(one, _mm512_add_pd(_mm512_mul_pd(step, m), one));
+    __m256i channel[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m512d core = _mm512_mul_pd(f, _mm512_set1_pd(in.peak[k]));
+      __m512d value = core;
+      if constexpr (!Ringless) {
+        const __m512d d = _mm512_sub_pd(step, _mm512_set1_pd(in.radius[k]));
+        const __m512d falloff = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(d, d), g), one);
+        value = _mm512_add_pd(_mm512_div_pd(_mm512_set1_pd(in.ring[k]), falloff), core);
+      }
+      channel[k] = sampleLevelsAvx512(value, k == 2 ? 255 : 511);
+    }
+    const __m256i cell = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_slli_epi32(channel[0], 21), _mm256_slli_epi32(channel[1], 10)),
+        channel[2]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(levels + j), cell);
+    step = _mm512_add_pd(step, _mm512_set1_pd(16.0));
+  }
+  for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
+}
+
+void profileSteps(GlowProfile& profile, int steps, const StepInputs& in, SimdLevel level) {
   bool ringless = std::isfinite(in.g) && in.g >= 0;
   for (int k = 0; k < 3; ++k) ringless = ringless && in.ring[k] == 0 && std::isfinite(in.radius[k]);
-  if (ringless)
+  if (level == SimdLevel::Avx512) {
+    if (ringless)
+      profileStepsAvx512<true>(profile, steps, in);
+    else
+      profileStepsAvx512<false>(profile, steps, in);
+  } else if (ringless) {
     profileStepsAvx2<true>(profile, steps, in);
-  else
+  } else {
     profileStepsAvx2<false>(profile, steps, in);
+  }
 }
 #endif
 }  // namespace
@@ -113,7 +162,8 @@ int buildGlowProfile(GlowProfile& profile, float coreRed, float coreGreen, float
   const double ringBlueHalf = double(ringBlue) * 0.5;
 
 #if TARN_X86_SIMD
-  if (simdLevel() != SimdLevel::Portable) {
+  const SimdLevel level = simdLevel();
+  if (level != SimdLevel::Portable) {
     // Steps 0, 2, .., below n: entries 0 .. ceil(n / 2) - 1.
     const int steps = n > 0 ? (n + 1) / 2 : 0;
     const StepInputs in = {double(m),
@@ -121,7 +171,7 @@ int buildGlowProfile(GlowProfile& profile, float coreRed, float coreGreen, float
                            {double(ringRed), double(ringGreen), ringBlueHalf},
                            {q, qGreen, qBlue},
                            {peakRed, peakGreen, peakBlue}};
-    profileStepsAvx2(profile, steps, in);
+    profileSteps(profile, steps, in, level);
     return n;
   }
 #endif
