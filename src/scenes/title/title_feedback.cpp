@@ -116,7 +116,8 @@ struct NoiseLookup {
 // taken 16 at a time from the generator lanes, in the same order) come first; a chunk of
 // 16 cells is then read, averaged and stored at once. That is the in-place order exactly
 // unless a cell samples one that an earlier cell of the same chunk writes (its sample lies
-// in the chunk, before it): such a rare chunk is done cell by cell.
+// in the chunk, before it): such cells (in about a tenth of the chunks) are done again,
+// one by one in order.
 TITLE_AVX512 void feedbackAvx512(TitleScene& scene, Random15& random) {
   PackedColor* field = scene.field.data();
   const PackedColor* centre = field + FeedbackCentreCell;
@@ -161,11 +162,7 @@ TITLE_AVX512 void feedbackAvx512(TitleScene& scene, Random15& random) {
       // Where each sample lies from the chunk's first cell.
       const __m512i fromChunk =
           _mm512_add_epi32(off, _mm512_set1_epi32(FeedbackCentreCell - ownStart - x));
-      if (_mm512_cmplt_epu32_mask(fromChunk, lane)) {
-        for (int k = x; k < x + 16; ++k)
-          own[k] = packedAverage(centre[offset[k]], own[k], noiseOf[k]);
-        continue;
-      }
+      const __mmask16 late = _mm512_cmplt_epu32_mask(fromChunk, lane);
       const int32_t* o = offset + x;
       const __m512i sample = _mm512_setr_epi32(
           int(centre[o[0]]), int(centre[o[1]]), int(centre[o[2]]), int(centre[o[3]]),
@@ -176,6 +173,16 @@ TITLE_AVX512 void feedbackAvx512(TitleScene& scene, Random15& random) {
       const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(sample, _mm512_load_si512(noiseOf + x)),
                                            _mm512_add_epi32(old, _mm512_add_epi32(old, old)));
       _mm512_storeu_si512(own + x, _mm512_and_si512(_mm512_srli_epi32(sum, 2), mask));
+      if (late) {
+        // Cells that sample one written earlier in the chunk: again, in order, from the
+        // final values (every cell before them is final by then).
+        alignas(64) PackedColor before[16];
+        _mm512_store_si512(before, old);
+        for (unsigned m = late; m; m &= m - 1) {
+          const int j = __builtin_ctz(m);
+          own[x + j] = packedAverage(centre[o[j]], before[j], noiseOf[x + j]);
+        }
+      }
     }
   }
   random.state = lastState;
