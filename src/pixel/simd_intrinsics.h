@@ -1,0 +1,15 @@
+#pragma once
+// The vector intrinsics for fast paths (x86-64 GCC/Clang builds outside Windows only) and
+// the target attribute of their AVX-512 functions: the level simdLevel() calls Avx512.
+#include "pixel/simd_level.h"
+
+#if TARN_X86_SIMD
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+#endif
