@@ -91,6 +91,37 @@ alignas(64) constexpr uint8_t CellOrder[64] = {
 // from entry 64 Parts on need only that many entries: larger indices read zero then.
 // `byteTable` must hold the clamped indices, and the profile must be dark from entry 255
 // on.
+// The 64 cells of one vector of byte indices, in four vectors of cells.
+template <int Parts>
+TARN_AVX512 inline __attribute__((always_inline)) void lookUpCells(const __m512i (&plane)[4][Parts],
+                                                                   __m512i indexBytes,
+                                                                   __m512i (&d)[4]) {
+  const __m512i index = _mm512_permutexvar_epi8(_mm512_load_si512(CellOrder), indexBytes);
+  // Indices below 64 Parts (for Parts 4, below 128: those in the low two vectors).
+  const __mmask64 near = Parts == 1 ? _mm512_testn_epi8_mask(index, _mm512_set1_epi8(char(0xC0)))
+                                    : ~_mm512_movepi8_mask(index);
+  __m512i b[4];
+  for (int k = 0; k < 4; ++k) {
+    if constexpr (Parts == 1) {
+      b[k] = _mm512_maskz_permutexvar_epi8(near, index, plane[k][0]);
+    } else if constexpr (Parts == 2) {
+      b[k] = _mm512_maskz_permutex2var_epi8(near, plane[k][0], index, plane[k][1]);
+    } else {
+      const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
+      const __m512i high = _mm512_permutex2var_epi8(plane[k][2], index, plane[k][3]);
+      b[k] = _mm512_mask_blend_epi8(near, high, low);
+    }
+  }
+  const __m512i w0 = _mm512_unpacklo_epi8(b[0], b[1]);
+  const __m512i w1 = _mm512_unpackhi_epi8(b[0], b[1]);
+  const __m512i w2 = _mm512_unpacklo_epi8(b[2], b[3]);
+  const __m512i w3 = _mm512_unpackhi_epi8(b[2], b[3]);
+  d[0] = _mm512_unpacklo_epi16(w0, w2);
+  d[1] = _mm512_unpackhi_epi16(w0, w2);
+  d[2] = _mm512_unpacklo_epi16(w1, w3);
+  d[3] = _mm512_unpackhi_epi16(w1, w3);
+}
+
 template <int Parts>
 TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
                              const GlowProfile& profile, const SplatArea& area) {
@@ -105,44 +136,29 @@ TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
   for (int k = 0; k < 4; ++k)
     for (int part = 0; part < Parts; ++part)
       plane[k][part] = _mm512_load_si512(bytes[k] + 64 * part);
-  const __m512i reorder = _mm512_load_si512(CellOrder);
-  const __m512i beyond = _mm512_set1_epi8(static_cast<char>(0xC0));
 
-  for (int r = area.firstRow; r < area.endRow; ++r) {
-    const uint8_t* source = byteTable + (r + area.cy) * DistanceTables::Columns + area.cx;
+  // Whole runs of 64 cells, then the rest of the row under a mask.
+  const int firstColumn = area.firstColumn, endColumn = area.endColumn;
+  const uint8_t* source = byteTable + (area.firstRow + area.cy) * DistanceTables::Columns + area.cx;
+  for (int r = area.firstRow; r < area.endRow; ++r, source += DistanceTables::Columns) {
     LightCell* cells = &target.at(r, 0);
-    for (int c = area.firstColumn; c < area.endColumn; c += 64) {
-      const int count = std::min(64, area.endColumn - c);
-      const __mmask64 inside = count == 64 ? ~__mmask64(0) : (__mmask64(1) << count) - 1;
-      const __m512i index =
-          _mm512_permutexvar_epi8(reorder, _mm512_maskz_loadu_epi8(inside, source + c));
-      // Indices below 64 Parts (for Parts 4, below 128: those in the low two vectors).
-      const __mmask64 near =
-          Parts == 1 ? _mm512_testn_epi8_mask(index, beyond) : ~_mm512_movepi8_mask(index);
-      __m512i b[4];
+    __m512i d[4];
+    int c = firstColumn;
+    for (; c + 64 <= endColumn; c += 64) {
+      lookUpCells<Parts>(plane, _mm512_loadu_si512(source + c), d);
       for (int k = 0; k < 4; ++k) {
-        if constexpr (Parts == 1) {
-          b[k] = _mm512_maskz_permutexvar_epi8(near, index, plane[k][0]);
-        } else if constexpr (Parts == 2) {
-          b[k] = _mm512_maskz_permutex2var_epi8(near, plane[k][0], index, plane[k][1]);
-        } else {
-          const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
-          const __m512i high = _mm512_permutex2var_epi8(plane[k][2], index, plane[k][3]);
-          b[k] = _mm512_mask_blend_epi8(near, high, low);
-        }
-      }
-      const __m512i w0 = _mm512_unpacklo_epi8(b[0], b[1]);
-      const __m512i w1 = _mm512_unpackhi_epi8(b[0], b[1]);
-      const __m512i w2 = _mm512_unpacklo_epi8(b[2], b[3]);
-      const __m512i w3 = _mm512_unpackhi_epi8(b[2], b[3]);
-      const __m512i d[4] = {_mm512_unpacklo_epi16(w0, w2), _mm512_unpackhi_epi16(w0, w2),
-                            _mm512_unpacklo_epi16(w1, w3), _mm512_unpackhi_epi16(w1, w3)};
-      for (int k = 0; k < 4; ++k) {
-        const __mmask16 m = static_cast<__mmask16>(inside >> (16 * k));
-        if (!m) break;
         LightCell* p = cells + c + 16 * k;
-        _mm512_mask_storeu_epi32(p, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, p), d[k]));
+        _mm512_storeu_si512(p, _mm512_add_epi32(_mm512_loadu_si512(p), d[k]));
       }
+    }
+    if (c == endColumn) continue;
+    const __mmask64 inside = ~__mmask64(0) >> (64 - (endColumn - c));
+    lookUpCells<Parts>(plane, _mm512_maskz_loadu_epi8(inside, source + c), d);
+    for (int k = 0; k < 4; ++k) {
+      const __mmask16 m = static_cast<__mmask16>(inside >> (16 * k));
+      if (!m) break;
+      LightCell* p = cells + c + 16 * k;
+      _mm512_mask_storeu_epi32(p, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, p), d[k]));
     }
   }
 }
