@@ -131,32 +131,27 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
   for (int r = 0; r < LightBuffer::UsedRows; ++r) {
     LightCell* row = &light.at(r, 0);
     const LightCell* below = &light.at(r + 1, 0);  // row 100 reads zero
-    const int top = 2 * r * Width, bottom = top + Width;
+    const int top = 2 * r * Width;
     for (int c0 = 0; c0 < LightBuffer::UsedColumns; c0 += 32) {
-      __m512i topColors[4], bottomColors[4];
-      pictureColors<G>(pictures, top + 2 * c0, order, palette, grey, spread, topColors);
-      pictureColors<G>(pictures, bottom + 2 * c0, order, palette, grey, spread,
-                       bottomColors);
-      for (int h = 0; h < 2; ++h) {
-        const int c = c0 + 16 * h;  // column 160 reads zero
-        const __m512i L = _mm512_loadu_si512(row + c);
-        const __m512i right = _mm512_add_epi32(L, _mm512_loadu_si512(row + c + 1));
-        const __m512i down = _mm512_add_epi32(L, _mm512_loadu_si512(below + c));
-        const __m512i diagonal = _mm512_add_epi32(L, _mm512_loadu_si512(below + c + 1));
-        const __m512i twice = _mm512_add_epi32(L, L);
-        uint32_t* out = screen + top + 2 * c;
-        _mm512_storeu_si512(out, saturate(_mm512_add_epi32(
-                                     topColors[2 * h], _mm512_permutex2var_epi32(twice, pairsLow, right))));
-        _mm512_storeu_si512(out + 16, saturate(_mm512_add_epi32(
-                                          topColors[2 * h + 1],
-                                          _mm512_permutex2var_epi32(twice, pairsHigh, right))));
-        out += Width;
-        _mm512_storeu_si512(out, saturate(_mm512_add_epi32(
-                                     bottomColors[2 * h],
-                                     _mm512_permutex2var_epi32(down, pairsLow, diagonal))));
-        _mm512_storeu_si512(out + 16, saturate(_mm512_add_epi32(
-                                          bottomColors[2 * h + 1],
-                                          _mm512_permutex2var_epi32(down, pairsHigh, diagonal))));
+      // The top line adds cell c to itself and to its right neighbour, the bottom line
+      // adds the cells below those; column 160 reads zero.
+      for (int line = 0; line < 2; ++line) {
+        const LightCell* other = line ? below : row;
+        const int index = top + line * Width + 2 * c0;
+        __m512i colors[4];
+        pictureColors<G>(pictures, index, order, palette, grey, spread, colors);
+        for (int h = 0; h < 2; ++h) {
+          const int c = c0 + 16 * h;
+          const __m512i L = _mm512_loadu_si512(row + c);
+          const __m512i even = _mm512_add_epi32(L, _mm512_loadu_si512(other + c));
+          const __m512i odd = _mm512_add_epi32(L, _mm512_loadu_si512(other + c + 1));
+          uint32_t* out = screen + index + 32 * h;
+          _mm512_storeu_si512(out, saturate(_mm512_add_epi32(
+                                       colors[2 * h], _mm512_permutex2var_epi32(even, pairsLow, odd))));
+          _mm512_storeu_si512(out + 16, saturate(_mm512_add_epi32(
+                                            colors[2 * h + 1],
+                                            _mm512_permutex2var_epi32(even, pairsHigh, odd))));
+        }
       }
       // Row r is read by no later run; cell c0 + 32 is still to be read as a right neighbour.
       _mm512_storeu_si512(row + c0, _mm512_setzero_si512());
