@@ -166,17 +166,21 @@ TEST_F(RendererTest, LightIsEnlargedTwiceAndConsumed) {
 }
 
 // Every vector level draws what the portable loop draws, for colours using all four bytes,
-// texels of both halves, blocks spanning many shade levels, steep and wrapping steps, and
-// blocks on both paths; the light is consumed at every level.
+// texels of both halves, blocks spanning many shade levels (some of one colour each, as
+// black is), steep and wrapping steps, and blocks on both paths; the light is consumed at
+// every level.
 TEST_F(RendererTest, EveryLevelDrawsThePortablePixels) {
   uint32_t state = 777;
   const auto next = [&] { return state = state * 1664525u + 1013904223u; };
   for (int i = 0; i < TextureBlockBytes; ++i) texture[i] = uint8_t(next() >> 24);
   for (uint32_t& colour : shades) colour = next();
+  for (int level : {0, 1, 7})
+    for (int p = 0; p < 256; ++p) shades[level * 256 + p] = 0x01020304u * uint32_t(level);
   for (GridPoint& p : grid) {
     p.u = int32_t(next() % 4096);
     p.v = int32_t(next() % 8192) - 4096;
-    p.shade = int32_t(next() % 128);
+    const int32_t shade = int32_t(next() % 128);
+    p.shade = &p - grid.data() < 12 * TunnelGridColumns ? shade % 8 : shade;  // levels 0, 1 above
   }
   LightBuffer original;
   for (int r = 0; r < LightBuffer::UsedRows; ++r)

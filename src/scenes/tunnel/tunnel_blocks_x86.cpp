@@ -37,14 +37,19 @@ struct RowScratch {
 
 // Byte p of every colour, level by level: bytes[L][p][t] is byte p of shades[L * 256 + t].
 // Colours whose top bytes are all zero (the tunnel's own) need only the first three planes.
+// A level whose 256 colours are all the same (the tunnel's level 0 is black) needs no texels:
+// a block with only such levels skips the texel loads.
 struct ShadePlanes {
   alignas(64) uint8_t bytes[ShadeLevels][4][256];
-  int count;  // planes to look up: 3 or 4
+  int count;                     // planes to look up: 3 or 4
+  uint32_t uniform;              // bit L: level L has one colour
+  uint32_t single[ShadeLevels];  // that colour
 };
 
 // Plain scalar loads, kept out of the vector routines so that they stay scalar.
 __attribute__((noinline)) void fetchTexels(uint8_t* texels, const uint16_t* index,
                                            const uint8_t* texture) {
+#pragma GCC unroll 16
   for (int i = 0; i < BlockPixels; ++i) texels[i] = texture[index[i]];
 }
 
@@ -69,7 +74,14 @@ TARN_AVX512 void buildShadePlanes(ShadePlanes& planes, const uint32_t* shades) {
   // Position 16 p + j takes byte p of colour j: quarter p of the vector is plane p.
   const __m512i spread = byteControl([](int q) { return 4 * (q % 16) + q / 16; });
   __m512i top = _mm512_setzero_si512();
+  planes.uniform = 0;
   for (int L = 0; L < ShadeLevels; ++L) {
+    const uint32_t* level = shades + L * 256;
+    __mmask16 differ = 0;
+    for (int i = 0; i < 256; i += 16)
+      differ |= _mm512_cmpneq_epi32_mask(_mm512_loadu_si512(level + i), splat512(level[0]));
+    planes.single[L] = level[0];
+    if (!differ) planes.uniform |= 1u << L;
     for (int g = 0; g < 4; ++g) {  // 64 colours at a time
       __m512i x[4];
       for (int i = 0; i < 4; ++i)
@@ -159,6 +171,21 @@ TARN_AVX512 void colourBlock512(__m512i colours[4], const ShadePlanes& planes,
   colours[3] = _mm512_unpackhi_epi16(hi01, hi23);
 }
 
+// The colours of a block whose levels all have one colour each.
+TARN_AVX512 void uniformBlock512(__m512i colours[4], const ShadePlanes& planes,
+                                 const uint8_t* levels, uint32_t present) {
+  for (int k = 0; k < 4; ++k) {
+    const __m512i level =
+        _mm512_cvtepu8_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(levels + 16 * k)));
+    colours[k] = _mm512_setzero_si512();
+    for (uint32_t rest = present; rest; rest &= rest - 1) {
+      const int L = __builtin_ctz(rest);
+      colours[k] = _mm512_mask_mov_epi32(colours[k], _mm512_cmpeq_epi32_mask(level, splat512(L)),
+                                         splat512(planes.single[L]));
+    }
+  }
+}
+
 // A carry into bit 8, 16 or 24 fills the channel below it: 0xFF, 0xFE00, 0xFE0000.
 TARN_AVX512 inline __m512i saturate512(__m512i c) {
   const __m512i carries = _mm512_and_si512(_mm512_srli_epi32(c, 8), splat512(0x010101));
@@ -211,12 +238,17 @@ TARN_AVX512 void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light,
           blockWords512(scratch.index + bj * BlockPixels, scratch.level + bj * BlockPixels,
                         blockSteps(top[bj], top[bj + 1], bottom[bj], bottom[bj + 1]));
     for (int bj = 0; bj < TunnelBlockColumns; ++bj)
-      fetchTexels(scratch.texels + bj * BlockPixels, scratch.index + bj * BlockPixels,
-                  top[bj].texture);
+      if (scratch.levels[bj] & ~planes.uniform)
+        fetchTexels(scratch.texels + bj * BlockPixels, scratch.index + bj * BlockPixels,
+                    top[bj].texture);
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       __m512i colours[4];
-      colourBlock512(colours, planes, scratch.texels + bj * BlockPixels,
-                     scratch.level + bj * BlockPixels, scratch.levels[bj]);
+      const uint8_t* levels = scratch.level + bj * BlockPixels;
+      if (scratch.levels[bj] & ~planes.uniform)
+        colourBlock512(colours, planes, scratch.texels + bj * BlockPixels, levels,
+                       scratch.levels[bj]);
+      else
+        uniformBlock512(colours, planes, levels, scratch.levels[bj]);
       uint32_t* pixels = screen + 8 * bi * ScreenWidth + 8 * bj;
       const LightCell* cells = &light.at(4 * bi, 4 * bj);
       if (blockTakesFastPath(mask[bi * TunnelBlockColumns + bj], top[bj].shade))
