@@ -4,16 +4,9 @@
 
 #include "pixel/glow_sprites.h"
 #include "pixel/real_to_int.h"
+#include "pixel/simd_intrinsics.h"
 #include "pixel/simd_level.h"
 
-#if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 constexpr int MaxSpriteSize = 500;
@@ -79,8 +72,6 @@ __attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& prof
   }
   for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
 }
-
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
 // The same steps eight at a time (a division of eight lanes takes here about as long as
 // one of four).

@@ -1,16 +1,8 @@
 #include <algorithm>
 
 #include "pixel/glow_sprites.h"
+#include "pixel/simd_intrinsics.h"
 #include "pixel/simd_level.h"
-
-#if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 // Positions this far off the screen, and radii this large, draw exactly what the
@@ -50,8 +42,6 @@ void splatPortable(LightBuffer& target, const int32_t* table, const GlowProfile&
 }
 
 #if TARN_X86_SIMD
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
-
 // The last lit entry, from the top: blocks of 64 dark entries are passed over four
 // vectors at a time, then the vectors of the rest one by one.
 TARN_AVX512 int lastLitEntryAvx512(const GlowProfile& profile) {
@@ -97,15 +87,22 @@ TARN_AVX512 inline __attribute__((always_inline)) void lookUpCells(const __m512i
                                                                    __m512i indexBytes,
                                                                    __m512i (&d)[4]) {
   const __m512i index = _mm512_permutexvar_epi8(_mm512_load_si512(CellOrder), indexBytes);
-  // Indices below 64 Parts (for Parts 4, below 128: those in the low two vectors).
+  // Indices below 64 Parts (for Parts 3 and 4, below 128: those in the low two vectors).
   const __mmask64 near = Parts == 1 ? _mm512_testn_epi8_mask(index, _mm512_set1_epi8(char(0xC0)))
                                     : ~_mm512_movepi8_mask(index);
+  // Parts 3: indices below 192 (of those not near, the ones in the third vector).
+  const __mmask64 third =
+      Parts == 3 ? _mm512_cmplt_epu8_mask(index, _mm512_set1_epi8(char(192))) : 0;
   __m512i b[4];
   for (int k = 0; k < 4; ++k) {
     if constexpr (Parts == 1) {
       b[k] = _mm512_maskz_permutexvar_epi8(near, index, plane[k][0]);
     } else if constexpr (Parts == 2) {
       b[k] = _mm512_maskz_permutex2var_epi8(near, plane[k][0], index, plane[k][1]);
+    } else if constexpr (Parts == 3) {
+      const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
+      const __m512i high = _mm512_maskz_permutexvar_epi8(third, index, plane[k][2]);
+      b[k] = _mm512_mask_blend_epi8(near, high, low);
     } else {
       const __m512i low = _mm512_permutex2var_epi8(plane[k][0], index, plane[k][1]);
       const __m512i high = _mm512_permutex2var_epi8(plane[k][2], index, plane[k][3]);
@@ -170,6 +167,8 @@ TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
     splatAvx512<1>(target, byteTable, profile, area);
   else if (last < 128)
     splatAvx512<2>(target, byteTable, profile, area);
+  else if (last < 192)
+    splatAvx512<3>(target, byteTable, profile, area);
   else
     splatAvx512<4>(target, byteTable, profile, area);
 }

@@ -132,13 +132,14 @@ TEST_F(SplatGlow, NeverWritesOutsideTheUsedArea) {
 // Every vector level adds exactly what the portable loop adds, also where the sums wrap,
 // where the window is cut by the buffer's edges, where the linear addressing reads the
 // previous table row, and for profiles lit up to the entries where the byte look-ups
-// change (63/64, 127/128) or give way to the full tables (254/255), or with one lit entry
-// far beyond the others (the table's indices reach 331).
+// change (63/64, 127/128, 191/192) or give way to the full tables (254/255), or with one
+// lit entry far beyond the others (the table's indices reach 331).
 TEST_F(SplatGlow, EveryLevelAddsTheSameCells) {
   struct Case {
     int litUpTo, alsoLit;  // entries 0..litUpTo, and entry alsoLit
-  } cases[] = {{0, 0},     {63, 63},   {64, 64},   {127, 127}, {128, 128}, {249, 249},
-               {254, 254}, {255, 255}, {100, 300}, {100, 331}, {100, 799}};
+  } cases[] = {{0, 0},     {63, 63},   {64, 64},   {127, 127}, {128, 128}, {191, 191},
+               {192, 192}, {249, 249}, {254, 254}, {255, 255}, {100, 300}, {100, 331},
+               {100, 799}};
   const SimdLevel before = simdLevel();
   for (const Case& c : cases) {
     profile.entries.fill(0);
