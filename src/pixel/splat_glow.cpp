@@ -220,14 +220,11 @@ void splatGlow(LightBuffer& target, const DistanceTables& distance, const GlowPr
   const int reach = litReach(last);
   const int litTop = floorDiv4(399 - 2 * py - reach) - cy;
   const int litBottom = floorDiv4(399 - 2 * py + reach) + 1 - cy;
-  int firstGroup = -1, lastGroup = -1;
-  for (int group = 0; group < LightBuffer::UsedRows / 4; ++group) {
-    const int r0 = cy + 4 * group;
-    if (!(rowAbove < r0 && r0 < rowBelow)) continue;
-    if (firstGroup < 0) firstGroup = group;
-    lastGroup = group;
-  }
-  if (firstGroup < 0) return;
+  // Group g is kept when rowAbove < cy + 4 g < rowBelow, i.e. for g from
+  // floor((rowAbove - cy) / 4) + 1 to floor((rowBelow - cy - 1) / 4).
+  const int firstGroup = std::max(0, floorDiv4(rowAbove - cy) + 1);
+  const int lastGroup = std::min(LightBuffer::UsedRows / 4 - 1, floorDiv4(rowBelow - cy - 1));
+  if (firstGroup > lastGroup) return;
   SplatArea area;
   area.firstRow = std::max(4 * firstGroup, litTop);
   area.endRow = std::min(4 * lastGroup + 4, litBottom + 1);
