@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "pixel/simd_level.h"
 #include "scenes/spheres/post_process.h"
 
 namespace {
@@ -106,6 +107,27 @@ TEST_F(PostProcessed, AgesEverySampleUpTo128) {
   EXPECT_EQ(scene.grid.sample(6, 5), 0x80123456u);
   EXPECT_EQ(scene.grid.sample(7, 5), 0x80000000u);
   EXPECT_EQ(scene.grid.sample(5, 0), 0x03000000u);
+}
+
+TEST(PostProcessLevels, VectorPassGivesThePortableGridAndScreen) {
+  // Every grid word random, the spare cells and the rows above and below the picture
+  // included, through two frames at each level.
+  const SimdLevel before = simdLevel();
+  std::vector<uint32_t> grids[2], screens[2];
+  for (int level = 0; level < 2; ++level) {
+    setSimdLevel(level ? SimdLevel::Avx512 : SimdLevel::Portable);
+    SphereScene scene;
+    ASSERT_TRUE(initSphereScene(scene));
+    uint32_t state = 7;
+    for (int i = 0; i < GridWords; ++i)
+      scene.grid.words[i] = state = state * 1664525u + 1013904223u;
+    screens[level].assign(320 * 200, 0xDEADBEEF);
+    for (int frame = 0; frame < 2; ++frame) postProcessFrame(scene, screens[level].data());
+    grids[level].assign(scene.grid.words.get(), scene.grid.words.get() + GridWords);
+  }
+  setSimdLevel(before);
+  EXPECT_TRUE(grids[0] == grids[1]);
+  EXPECT_TRUE(screens[0] == screens[1]);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "pixel/camera.h"
+#include "pixel/simd_level.h"
 #include "scenes/spheres/sphere_table.h"
 #include "scenes/spheres/sphere_tracer.h"
 
@@ -170,6 +173,57 @@ TEST(SphereTracer, ShadowTest) {
     const float V[3] = {c.light[0] - c.point[0], c.light[1] - c.point[1], c.light[2] - c.point[2]};
     EXPECT_EQ(isLit(w, V), c.lit) << c.point[0] << "," << c.point[1] << "," << c.point[2];
   }
+}
+
+TEST(SphereTracerLevels, LanesGiveThePortableBits) {
+  // Random rays from the eye and from anywhere, and random points' shadow tests, in views
+  // with the eye or the light inside or on a sphere and with exact twins: the vector
+  // lanes give the portable code's colour bits and answers.
+  struct View {
+    float eye[3], light[3];
+    bool twins;
+  };
+  const View views[] = {
+      {{0, -10, 30}, {0, -20, 0}, false},  // the demo's start
+      {{0, -1, 0}, {0, -40, 0}, false},    // the eye inside a ball, the light inside another
+      {{0, -7, 0}, {0, -47, 0}, false},    // both on a ball's surface
+      {{1, -30, 0}, {0, -20, 0}, true},    // twins hit at exactly the same distances
+  };
+  uint32_t state = 12345;
+  const auto next = [&] {  // -1 to 1
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 8388608.0f - 1;
+  };
+  const auto same = [](const RayColor& a, const RayColor& b) {
+    return std::memcmp(a.rgb, b.rgb, sizeof a.rgb) == 0;
+  };
+  const SimdLevel before = simdLevel();
+  for (const View& view : views) {
+    SphereWorld world[2];
+    for (int level = 0; level < 2; ++level) {
+      setSimdLevel(level ? SimdLevel::Avx512 : SimdLevel::Portable);
+      SphereWorld& w = world[level];
+      if (view.twins) {
+        w.table[2] = w.table[1];
+        w.table[2].emission[0] = 5;  // to tell which twin a ray sees
+      }
+      for (int i = 0; i < 3; ++i) w.eyePos[i] = view.eye[i], w.lightPos[i] = view.light[i];
+      prepareSpheres(w);
+    }
+    for (int n = 0; n < 400; ++n) {
+      float W[3] = {next(), next(), next()};
+      if (n % 8 == 0) W[n / 8 % 3] = 0;  // some rays in a coordinate plane
+      normalize3(W);
+      const float O[3] = {40 * next(), 30 * next() - 20, 40 * next()};
+      const float V[3] = {view.light[0] - O[0], view.light[1] - O[1], view.light[2] - O[2]};
+      EXPECT_TRUE(
+          same(tracePrimary(world[0], view.eye, W, 4), tracePrimary(world[1], view.eye, W, 4)))
+          << n;
+      EXPECT_TRUE(same(traceRay(world[0], O, W, 4), traceRay(world[1], O, W, 4))) << n;
+      EXPECT_EQ(isLit(world[0], V), isLit(world[1], V)) << n;
+    }
+  }
+  setSimdLevel(before);
 }
 
 }  // namespace
