@@ -119,6 +119,18 @@ TARN_AVX512 inline __attribute__((always_inline)) void lookUpCells(const __m512i
   d[3] = _mm512_unpackhi_epi16(w1, w3);
 }
 
+// Adds the cells of d[0 .. Vectors - 1] to the cells at p that `inside` marks (its bits
+// from the first on).
+template <int Vectors>
+TARN_AVX512 inline __attribute__((always_inline)) void addCells(LightCell* p, const __m512i* d,
+                                                                __mmask64 inside) {
+  for (int k = 0; k < Vectors; ++k, p += 16) {
+    const __mmask16 m = static_cast<__mmask16>(inside >> (16 * k));
+    if (!m) break;
+    _mm512_mask_storeu_epi32(p, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, p), d[k]));
+  }
+}
+
 template <int Parts>
 TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
                              const GlowProfile& profile, const SplatArea& area) {
@@ -134,29 +146,40 @@ TARN_AVX512 void splatAvx512(LightBuffer& target, const uint8_t* byteTable,
     for (int part = 0; part < Parts; ++part)
       plane[k][part] = _mm512_load_si512(bytes[k] + 64 * part);
 
-  // Whole runs of 64 cells, then the rest of the row under a mask.
+  // Whole runs of 64 cells, then the rest of each row under a mask; rests of at most 32
+  // cells are taken two rows at once.
+  constexpr int Columns = DistanceTables::Columns;
   const int firstColumn = area.firstColumn, endColumn = area.endColumn;
-  const uint8_t* source = byteTable + (area.firstRow + area.cy) * DistanceTables::Columns + area.cx;
-  for (int r = area.firstRow; r < area.endRow; ++r, source += DistanceTables::Columns) {
+  const int restStart = firstColumn + ((endColumn - firstColumn) & ~63);
+  const uint8_t* source = byteTable + (area.firstRow + area.cy) * Columns + area.cx;
+  __m512i d[4];
+  for (int r = area.firstRow; r < area.endRow; ++r, source += Columns) {
     LightCell* cells = &target.at(r, 0);
-    __m512i d[4];
-    int c = firstColumn;
-    for (; c + 64 <= endColumn; c += 64) {
+    for (int c = firstColumn; c < restStart; c += 64) {
       lookUpCells<Parts>(plane, _mm512_loadu_si512(source + c), d);
       for (int k = 0; k < 4; ++k) {
         LightCell* p = cells + c + 16 * k;
         _mm512_storeu_si512(p, _mm512_add_epi32(_mm512_loadu_si512(p), d[k]));
       }
     }
-    if (c == endColumn) continue;
-    const __mmask64 inside = ~__mmask64(0) >> (64 - (endColumn - c));
-    lookUpCells<Parts>(plane, _mm512_maskz_loadu_epi8(inside, source + c), d);
-    for (int k = 0; k < 4; ++k) {
-      const __mmask16 m = static_cast<__mmask16>(inside >> (16 * k));
-      if (!m) break;
-      LightCell* p = cells + c + 16 * k;
-      _mm512_mask_storeu_epi32(p, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, p), d[k]));
+  }
+  const int rest = endColumn - restStart;
+  if (rest == 0) return;
+  const __mmask64 inside = ~__mmask64(0) >> (64 - rest);
+  int r = area.firstRow;
+  source = byteTable + (r + area.cy) * Columns + area.cx + restStart;
+  if (rest <= 32) {
+    for (; r + 1 < area.endRow; r += 2, source += 2 * Columns) {
+      const __m512i upper = _mm512_maskz_loadu_epi8(inside, source);
+      lookUpCells<Parts>(plane, _mm512_mask_loadu_epi8(upper, inside << 32, source + Columns - 32),
+                         d);
+      addCells<2>(&target.at(r, restStart), d, inside);
+      addCells<2>(&target.at(r + 1, restStart), d + 2, inside);
     }
+  }
+  for (; r < area.endRow; ++r, source += Columns) {
+    lookUpCells<Parts>(plane, _mm512_maskz_loadu_epi8(inside, source), d);
+    addCells<4>(&target.at(r, restStart), d, inside);
   }
 }
 
