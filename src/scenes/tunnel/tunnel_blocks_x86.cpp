@@ -3,8 +3,6 @@
 #if TARN_X86_SIMD
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "driver/screen.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
 
@@ -53,14 +51,15 @@ __attribute__((noinline)) void fetchTexels(uint8_t* texels, const uint16_t* inde
   for (int i = 0; i < BlockPixels; ++i) texels[i] = texture[index[i]];
 }
 
+TARN_AVX512 inline __m512i splat512(uint32_t n) { return _mm512_set1_epi32(static_cast<int>(n)); }
+
 // The light cells of a block are zeroed once its whole block row is drawn: the next block
 // to the right still reads their left column, the row below reads only its own.
-void clearCellRows(LightBuffer& light, int blockRow) {
+TARN_AVX512 void clearCellRows(LightBuffer& light, int blockRow) {
   for (int r = 4 * blockRow; r < 4 * blockRow + 4; ++r)
-    std::memset(&light.at(r, 0), 0, LightBuffer::UsedColumns * sizeof(LightCell));
+    for (int c = 0; c < LightBuffer::UsedColumns; c += 16)
+      _mm512_storeu_si512(&light.at(r, c), _mm512_setzero_si512());
 }
-
-TARN_AVX512 inline __m512i splat512(uint32_t n) { return _mm512_set1_epi32(static_cast<int>(n)); }
 
 // Byte n of the vector: a byte permutation's controls written as a function of position.
 template <typename F>
@@ -137,6 +136,7 @@ TARN_AVX512 uint32_t blockWords512(uint16_t* indices, uint8_t* levels, const Blo
 }
 
 // The colours of a block's 64 texels, sixteen pixels (a pair of rows) per vector.
+template <int Planes>
 TARN_AVX512 void colourBlock512(__m512i colours[4], const ShadePlanes& planes,
                                 const uint8_t* texels, const uint8_t* levels, uint32_t present) {
   // Unpacking four byte vectors into colours leaves position 16 l + 4 k + i in quarter l of
@@ -151,7 +151,7 @@ TARN_AVX512 void colourBlock512(__m512i colours[4], const ShadePlanes& planes,
   for (uint32_t rest = present; rest; rest &= rest - 1) {
     const int L = __builtin_ctz(rest);
     const __mmask64 here = _mm512_cmpeq_epi8_mask(level, _mm512_set1_epi8(static_cast<char>(L)));
-    for (int p = 0; p < planes.count; ++p) {
+    for (int p = 0; p < Planes; ++p) {
       const uint8_t* t = planes.bytes[L][p];
       const __m512i low =
           _mm512_permutex2var_epi8(_mm512_load_si512(t), texel, _mm512_load_si512(t + 64));
@@ -245,8 +245,9 @@ TARN_AVX512 void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light,
       __m512i colours[4];
       const uint8_t* levels = scratch.level + bj * BlockPixels;
       if (scratch.levels[bj] & ~planes.uniform)
-        colourBlock512(colours, planes, scratch.texels + bj * BlockPixels, levels,
-                       scratch.levels[bj]);
+        (planes.count == 3 ? colourBlock512<3>
+                           : colourBlock512<4>)(colours, planes, scratch.texels + bj * BlockPixels,
+                                                levels, scratch.levels[bj]);
       else
         uniformBlock512(colours, planes, levels, scratch.levels[bj]);
       uint32_t* pixels = screen + 8 * bi * ScreenWidth + 8 * bj;
