@@ -23,10 +23,12 @@ void spinOnce(int& n) {
     TARN_SPIN_PAUSE();
 }
 
-// How long a helper spins for the next frame before it sleeps. Spinning through the
-// serial part of every frame cost more processor time than the wake-ups; the frame
-// wakes the helpers as it starts, well before its first cells are picked.
-constexpr auto SpinFor = std::chrono::microseconds(50);
+// How long a helper waits for the next frame before it sleeps: several frames. Waking
+// a sleeping thread cost the chain tens of microseconds a thread in this machine's
+// kernel, so the helpers stay awake between frames, but after a short spin they yield
+// the processor while they wait (the pool's threads can use it).
+constexpr int SpinsBeforeYield = 256;
+constexpr auto AwakeFor = std::chrono::microseconds(3000);
 }  // namespace
 
 SphereRayTeam::SphereRayTeam(unsigned helpers) {
@@ -92,12 +94,16 @@ bool SphereRayTeam::traceNextPiece(uint32_t frame) {
 
 bool SphereRayTeam::awaitFrame(uint32_t seen) {
   const auto published = [&] { return uint32_t(work_.load() >> 32) != seen; };
-  const auto until = std::chrono::steady_clock::now() + SpinFor;
+  const auto until = std::chrono::steady_clock::now() + AwakeFor;
   for (int n = 1;; ++n) {
     if (stop_.load(std::memory_order_relaxed)) return false;
     if (published()) return true;
-    TARN_SPIN_PAUSE();
-    if (n % 256 == 0 && std::chrono::steady_clock::now() > until) break;
+    if (n < SpinsBeforeYield) {
+      TARN_SPIN_PAUSE();
+      continue;
+    }
+    std::this_thread::yield();
+    if (n % 16 == 0 && std::chrono::steady_clock::now() > until) break;
   }
   // Counted before the last look, so that a frame published after it finds a sleeper
   // to wake (both sides use sequentially consistent operations).

@@ -6,9 +6,11 @@
 // last one left), but within a frame only the picks, the stores and the post-processing
 // are serial (split_sampling.h). The calling thread picks the cells a piece at a time;
 // the helpers trace each piece as soon as it is picked; the calling thread then stores
-// the pieces in order, tracing any piece nobody has taken while it waits. The helpers
-// spin for a while after each frame, since the next one follows within a fraction of a
-// millisecond, and then sleep until a frame comes.
+// the pieces in order, tracing any piece nobody has taken while it waits. Between
+// frames the helpers spin briefly and then yield the processor for a few milliseconds
+// (the next frame follows within a fraction of one) before they sleep until a frame
+// comes: on a loaded machine, waking sleeping helpers for every frame nearly doubled
+// the frame's time.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
