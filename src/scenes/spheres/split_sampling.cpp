@@ -1,24 +1,57 @@
 #include "scenes/spheres/split_sampling.h"
 
 #include <array>
-#include <utility>
+#include <cstring>
 
 #include "scenes/spheres/sphere_tracer.h"
 #include "scenes/spheres/splat_table.h"
 
 namespace {
-// A splat as an offset in cells and the age it gives.
-struct AgeSplat {
-  int offset;
-  uint8_t age;
+// What storing a sample does to the ages, a row of eight cells at a time: the cells of
+// a splat row (dx -3..3; the stored cell itself with age 0) take the row's age wherever
+// theirs is greater, the eighth cell keeps its own. Each age and limit is at most 128
+// (the set-up's black samples are 128 and the ageing stops there), so age + 127 - limit
+// never carries into the next byte, and its top bit says "greater". The byte order of
+// the words is the memory's, whatever the host's.
+struct AgeRow {
+  int offset;       // of the row's first cell (dx = -3) from the stored cell
+  uint64_t add;     // 127 - limit in the splat's bytes, 0 in the others
+  uint64_t limit;   // the age a splat gives, per byte
+  uint64_t splat;   // 0xFF in the splat's bytes
 };
-constexpr std::array<AgeSplat, SplatCount> ageSplats() {
-  std::array<AgeSplat, SplatCount> steps{};
-  for (int i = 0; i < SplatCount; ++i)
-    steps[i] = {Splats[i].dy * GridStride + Splats[i].dx, uint8_t(Splats[i].weight / 2)};
-  return steps;
+constexpr int AgeRows = 11;  // dy -5..5
+
+std::array<AgeRow, AgeRows> makeAgeRows() {
+  uint8_t add[AgeRows][8] = {}, limit[AgeRows][8] = {}, splat[AgeRows][8] = {};
+  const auto mark = [&](int dx, int dy, uint8_t age) {
+    add[dy + 5][dx + 3] = uint8_t(127 - age);
+    limit[dy + 5][dx + 3] = age;
+    splat[dy + 5][dx + 3] = 0xFF;
+  };
+  mark(0, 0, 0);
+  for (const SplatEntry& e : Splats) mark(e.dx, e.dy, uint8_t(e.weight / 2));
+  std::array<AgeRow, AgeRows> rows{};
+  for (int r = 0; r < AgeRows; ++r) {
+    rows[r].offset = (r - 5) * GridStride - 3;
+    std::memcpy(&rows[r].add, add[r], 8);
+    std::memcpy(&rows[r].limit, limit[r], 8);
+    std::memcpy(&rows[r].splat, splat[r], 8);
+  }
+  return rows;
 }
-constexpr std::array<AgeSplat, SplatCount> AgeSplats = ageSplats();
+const std::array<AgeRow, AgeRows> AgeRowTable = makeAgeRows();
+
+void ageAsStored(uint8_t* ages, CellPick cell) {
+  constexpr uint64_t Low = 0x0101010101010101;
+  uint8_t* const centre = ages + SampleGrid::cell(cell.x, cell.y);
+  for (const AgeRow& row : AgeRowTable) {
+    uint64_t age;
+    std::memcpy(&age, centre + row.offset, 8);
+    const uint64_t greater = ((age + row.add) >> 7 & Low) * 0xFF & row.splat;
+    age = (age & ~greater) | (row.limit & greater);
+    std::memcpy(centre + row.offset, &age, 8);
+  }
+}
 
 // Picks reach columns 3..156 and rows 5..194, their splats 3 columns and 5 rows further.
 // The spare columns are copied too, which keeps it one loop the compiler vectorises.
@@ -28,13 +61,14 @@ void copyAges(const SampleGrid& grid, uint8_t* ages) {
     ages[cell] = static_cast<uint8_t>(words[2 * cell] >> 24);
 }
 
-// pickCell with the ages read from the copy.
-CellPick pickFromAges(SphereScene& scene, const uint8_t* ages) {
+// pickCell with the ages read from the copy and the generator in a local (the age
+// stores could alias its state, which would keep it in memory between the draws).
+CellPick pickFromAges(const SphereScene& scene, SceneRandom& random, const uint8_t* ages) {
   CellPick best{};
   int bestPriority = -1;
   for (int candidate = 0; candidate < 4; ++candidate) {
-    const int x = scene.random.next(154) + 3;
-    const int y = scene.random.next(190) + 5;
+    const int x = random.next(154) + 3;
+    const int y = random.next(190) + 5;
     const uint8_t error = scene.blocks.block[y / BlockSize][x / BlockSize].blockError;
     const int priority = ages[SampleGrid::cell(x, y)] + scene.errorWeight[error];
     if (priority > bestPriority) {
@@ -45,23 +79,6 @@ CellPick pickFromAges(SphereScene& scene, const uint8_t* ages) {
   return best;
 }
 
-// What storeSample does to the ages, unrolled (as storeSample's splats are) so that the
-// offsets and ages are constants and each splat is a select, not a branch on the data.
-template <int I>
-inline void ageOne(uint8_t* centre) {
-  constexpr AgeSplat step = AgeSplats[I];
-  const uint8_t age = centre[step.offset];
-  centre[step.offset] = age > step.age ? step.age : age;
-}
-template <int... I>
-inline void ageAll(uint8_t* centre, std::integer_sequence<int, I...>) {
-  (ageOne<I>(centre), ...);
-}
-void ageAsStored(uint8_t* ages, CellPick cell) {
-  uint8_t* centre = ages + SampleGrid::cell(cell.x, cell.y);
-  *centre = 0;
-  ageAll(centre, std::make_integer_sequence<int, SplatCount>{});
-}
 }  // namespace
 
 void startFramePicks(SphereScene& scene, SampleBatch& batch) {
@@ -71,10 +88,13 @@ void startFramePicks(SphereScene& scene, SampleBatch& batch) {
 
 void pickFrameCells(SphereScene& scene, SampleBatch& batch, int begin, int end) {
   uint8_t* ages = batch.ages.data();
+  SceneRandom random = scene.random;
   for (int n = begin; n < end; ++n) {
-    batch.cells[n] = pickFromAges(scene, ages);
-    ageAsStored(ages, batch.cells[n]);
+    const CellPick cell = pickFromAges(scene, random, ages);
+    ageAsStored(ages, cell);
+    batch.cells[n] = cell;
   }
+  scene.random = random;
 }
 
 void traceFrameCells(const SphereScene& scene, SampleBatch& batch, int begin, int end) {
