@@ -14,6 +14,8 @@ constexpr size_t NotTunnel = ~size_t(0);
 // The threads are woken for every WakeEvery frames added, read or traced (and at the
 // end of each), which is far fewer than any distance they wait for.
 constexpr size_t WakeEvery = 8;
+// The spare buffers the reader keeps in stock while it waits (16 MB).
+constexpr size_t SpareStock = 64;
 
 uint8_t textureCode(const uint8_t* texture, const Pictures& pictures) {
   if (!texture) return 0;
@@ -136,7 +138,18 @@ void ParallelFrames::close() {
 const uint32_t* ParallelFrames::next() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (current_) spare_.push_back(std::move(current_));
-  frameDone_.wait(lock, [&] { return read_ < done_.size() && done_[read_] != nullptr; });
+  const auto ready = [&] { return read_ < done_.size() && done_[read_] != nullptr; };
+  // While it waits, the reader stocks buffers with their pages already faulted in, so
+  // that the chains drawing far ahead of it (which need a new buffer for every frame)
+  // do not take the page faults of fresh memory.
+  while (!ready() && spare_.size() < SpareStock) {
+    lock.unlock();
+    Frame stock(new uint32_t[ScreenWords]);
+    std::memset(stock.get(), 0, ScreenWords * sizeof(uint32_t));
+    lock.lock();
+    spare_.push_back(std::move(stock));
+  }
+  frameDone_.wait(lock, ready);
   current_ = std::move(done_[read_]);
   // A chain that held the most it may is waiting for this one to go.
   bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == ChainAhead;
