@@ -72,26 +72,30 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
   poolAhead_ = 8 * size_t(threads);
   // The sphere chain is the longest: up to three helpers trace its rays with it.
   sphereRays_ = std::make_unique<SphereRayTeam>(std::min(threads - 1, 3u));
-  std::vector<std::unique_ptr<Demo>> pool;
-  for (unsigned i = 0; i < threads; ++i) pool.push_back(poolDemo(*prepared));
   std::unique_ptr<Demo> spheres = makeDemo();
   spheres->spheres = std::move(prepared->spheres);
-  TunnelScene tracer = prepared->tunnel;
 
-  // Every demo is in place before the first thread starts.
+  // Both chains' demos are in place before the first thread starts. The other threads
+  // copy what they need from the title's demo as they start (megabytes each, which
+  // would hold up the start of the capture): the pictures, the lighting tables and
+  // the tunnel and finale set-up, which the title frames never write.
   Demo& title = *prepared;
   Demo& sphereDemo = *spheres;
   demos_.push_back(std::move(prepared));
   demos_.push_back(std::move(spheres));
-  for (std::unique_ptr<Demo>& demo : pool) demos_.push_back(std::move(demo));
 
   const SignalsBlocked blocked;  // the new threads inherit the mask
   threads_.emplace_back([this, &title] { runChain(Lane::Title, title); });
   threads_.emplace_back([this, &sphereDemo] { runChain(Lane::Spheres, sphereDemo); });
-  threads_.emplace_back(
-      [this, tracer, &title]() mutable { runTunnelTextures(tracer, title.pictures); });
-  for (size_t i = 2; i < demos_.size(); ++i)
-    threads_.emplace_back([this, demo = demos_[i].get()] { runPool(*demo); });
+  threads_.emplace_back([this, &title] {
+    TunnelScene tracer = title.tunnel;
+    runTunnelTextures(tracer, title.pictures);
+  });
+  for (unsigned i = 0; i < threads; ++i)
+    threads_.emplace_back([this, &title] {
+      const std::unique_ptr<Demo> demo = poolDemo(title);
+      runPool(*demo);
+    });
 }
 
 ParallelFrames::~ParallelFrames() {
@@ -137,20 +141,21 @@ void ParallelFrames::close() {
 
 const uint32_t* ParallelFrames::next() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (current_) spare_.push_back(std::move(current_));
+  if (current_) spare_.push_back(current_);
   const auto ready = [&] { return read_ < done_.size() && done_[read_] != nullptr; };
   // While it waits, the reader stocks buffers with their pages already faulted in, so
   // that the chains drawing far ahead of it (which need a new buffer for every frame)
   // do not take the page faults of fresh memory.
   while (!ready() && spare_.size() < SpareStock) {
+    const Frame stock = slabs_.take();
     lock.unlock();
-    Frame stock(new uint32_t[ScreenWords]);
-    std::memset(stock.get(), 0, ScreenWords * sizeof(uint32_t));
+    std::memset(stock, 0, ScreenWords * sizeof(uint32_t));
     lock.lock();
-    spare_.push_back(std::move(stock));
+    spare_.push_back(stock);
   }
   frameDone_.wait(lock, ready);
-  current_ = std::move(done_[read_]);
+  current_ = done_[read_];
+  done_[read_] = nullptr;
   // A chain that held the most it may is waiting for this one to go.
   bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == ChainAhead;
   if (lanes_[read_] == Lane::Pool) --poolHeld_;
@@ -162,35 +167,36 @@ const uint32_t* ParallelFrames::next() {
                   (*poolWaiting_.begin() < read_ + poolAhead_ || poolHeld_ < PoolHeld));
   lock.unlock();
   if (wake) roomMade_.notify_all();
-  return current_.get();
+  return current_;
 }
 
 void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
   Frame frame;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!spare_.empty()) {
-      frame = std::move(spare_.back());
+    if (spare_.empty()) {
+      frame = slabs_.take();  // every word is written below
+    } else {
+      frame = spare_.back();
       spare_.pop_back();
     }
   }
-  if (!frame) frame.reset(new uint32_t[ScreenWords]);  // every word is written below
   // The title and the spheres draw every shown word themselves (the spheres all but row
   // 0, which the frame loop's clear leaves black), so the two chains draw straight into
   // the frame; the clear of the rest of the frame memory shows nowhere.
   if (lane == Lane::Title) {
     const ScheduledStep s = scheduleFor(t, demo.random);
-    drawTitle(demo.title, demo.pictures, demo.random, frame.get(), s.first, s.second);
+    drawTitle(demo.title, demo.pictures, demo.random, frame, s.first, s.second);
   } else if (lane == Lane::Spheres) {
-    std::fill_n(frame.get(), ScreenWidth, 0u);
-    sphereRays_->framePass(demo, t, frame.get());
+    std::fill_n(frame, ScreenWidth, 0u);
+    sphereRays_->framePass(demo, t, frame);
   } else {
     runFramePass(demo, t);
-    std::memcpy(frame.get(), demo.screenPixels(), ScreenWords * sizeof(uint32_t));
+    std::memcpy(frame, demo.screenPixels(), ScreenWords * sizeof(uint32_t));
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    done_[k] = std::move(frame);
+    done_[k] = frame;
     if (lane != Lane::Pool) ++ahead_[int(lane)];
     if (lane == Lane::Pool) ++poolHeld_;
     if (k != read_) return;  // the reader waits for no other frame

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "driver/demo.h"
+#include "frame_slabs.h"
 #include "sphere_ray_team.h"
 
 class ParallelFrames {
@@ -53,7 +54,7 @@ class ParallelFrames {
 
  private:
   enum class Lane : uint8_t { Title, Spheres, Pool };
-  using Frame = std::unique_ptr<uint32_t[]>;
+  using Frame = uint32_t*;  // ScreenWords words from slabs_
   // The texture each tunnel grid point keeps, as 0 (none yet), 1 (first) or 2 (second).
   using KeptTextures = std::vector<uint8_t>;
 
@@ -84,14 +85,15 @@ class ParallelFrames {
   std::condition_variable timesAdded_;
   std::condition_variable roomMade_;
   std::set<size_t> poolWaiting_;       // the frames the pool's threads wait to draw
-  std::vector<Frame> done_;            // per frame, until read
+  FrameSlabs slabs_;
+  std::vector<Frame> done_;            // per frame, until read (null before)
   std::vector<Frame> spare_;           // buffers to reuse
   size_t read_ = 0;                    // frames handed out
   size_t nextPool_ = 0;                // the next pool frame to take (index into poolFrames_)
   std::vector<size_t> poolFrames_;
   size_t ahead_[2] = {0, 0};           // frames each chain holds unread
   size_t poolHeld_ = 0;                // frames the pool holds unread
-  Frame current_;                      // the frame last handed out
+  Frame current_ = nullptr;            // the frame last handed out
   bool closed_ = false;                // no more times will be added
   bool stop_ = false;
   size_t poolAhead_ = 0;
