@@ -5,6 +5,7 @@
 
 #include "driver/screen.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
+#include "scenes/tunnel/tunnel_block_texels.h"
 
 // GCC 12 reports the deliberately undefined vectors inside its AVX-512 intrinsics as
 // possibly uninitialised once they are inlined here.
@@ -14,22 +15,18 @@
 #define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
 // A block row is drawn in three passes over its 40 blocks: the vector units work out every
-// pixel's texel index and shade level, scalar loads fetch the texels (a vector gather of
-// bytes from the 64 KB texture was slower here), and the vector units colour the texels
-// and add the light. Colouring takes byte table look-ups of 64 texels at once from the
+// pixel's texel index and shade level, scalar loads fetch the texels, and the vector units colour
+// the texels and add the light. Colouring takes byte table look-ups of 64 texels at once from the
 // shade table split into byte planes, one round per shade level present in the block
 // (usually one to three), in place of dword gathers.
 namespace {
-constexpr int BlockPixels = 64;
-constexpr int RowPixels = TunnelBlockColumns * BlockPixels;
-
 // Per pixel of a block row: its texel index, its shade level and its texel; per block the
 // set of levels present (bit L for level L). A block's pixels go pair of rows by pair of
 // rows, the upper row's eight before the lower row's.
 struct RowScratch {
-  alignas(64) uint16_t index[RowPixels];
-  alignas(64) uint8_t level[RowPixels];
-  alignas(64) uint8_t texels[RowPixels];
+  alignas(64) uint16_t index[BlockRowPixels];
+  alignas(64) uint8_t level[BlockRowPixels];
+  alignas(64) uint8_t texels[BlockRowPixels];
   uint32_t levels[TunnelBlockColumns];
 };
 
@@ -43,13 +40,6 @@ struct ShadePlanes {
   uint32_t uniform;              // bit L: level L has one colour
   uint32_t single[ShadeLevels];  // that colour
 };
-
-// Plain scalar loads, kept out of the vector routines so that they stay scalar.
-__attribute__((noinline)) void fetchTexels(uint8_t* texels, const uint16_t* index,
-                                           const uint8_t* texture) {
-#pragma GCC unroll 16
-  for (int i = 0; i < BlockPixels; ++i) texels[i] = texture[index[i]];
-}
 
 TARN_AVX512 inline __m512i splat512(uint32_t n) { return _mm512_set1_epi32(static_cast<int>(n)); }
 
@@ -239,8 +229,8 @@ TARN_AVX512 void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light,
                         blockSteps(top[bj], top[bj + 1], bottom[bj], bottom[bj + 1]));
     for (int bj = 0; bj < TunnelBlockColumns; ++bj)
       if (scratch.levels[bj] & ~planes.uniform)
-        fetchTexels(scratch.texels + bj * BlockPixels, scratch.index + bj * BlockPixels,
-                    top[bj].texture);
+        fetchBlockTexels(scratch.texels + bj * BlockPixels, scratch.index + bj * BlockPixels,
+                         top[bj].texture);
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       __m512i colours[4];
       const uint8_t* levels = scratch.level + bj * BlockPixels;

@@ -1,10 +1,12 @@
 #pragma once
-// Vector fast path of renderTunnelBlocks: the same pixels and the same zeroed light cells
-// as the portable loop, two pixel rows of a block in one vector.
+// Vector fast paths of renderTunnelBlocks: the same pixels and the same zeroed light cells
+// as the portable loop.
 #include "pixel/simd_level.h"
 #include "scenes/tunnel/tunnel_renderer.h"
 
 #if TARN_X86_SIMD
 void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
                               const TunnelGrid& grid, const BlockLightMask& mask);
+void renderTunnelBlocksAvx2(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
+                            const TunnelGrid& grid, const BlockLightMask& mask);
 #endif

@@ -1,6 +1,6 @@
 #pragma once
-// Vector fast path of convertTunnelLight: the same converted cells and block masks. It
-// works the standard light tables out rather than reading them, so it declines (returns
+// Vector fast paths of convertTunnelLight: the same converted cells and block masks. They
+// work the standard light tables out rather than reading them, so they decline (return
 // false, changing nothing) when lighting holds other tables.
 #include "pixel/glow_sprites.h"
 #include "pixel/simd_level.h"
@@ -8,4 +8,5 @@
 
 #if TARN_X86_SIMD
 bool convertTunnelLightAvx512(Lighting& lighting, BlockLightMask& mask);
+bool convertTunnelLightAvx2(Lighting& lighting, BlockLightMask& mask);
 #endif

@@ -72,6 +72,8 @@ void renderTunnelBlocks(uint32_t* screen, LightBuffer& light, const ShadeTable& 
 #if TARN_X86_SIMD
   if (simdLevel() == SimdLevel::Avx512)
     return renderTunnelBlocksAvx512(screen, light, shades, grid, mask);
+  if (simdLevel() == SimdLevel::Avx2)
+    return renderTunnelBlocksAvx2(screen, light, shades, grid, mask);
 #endif
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
