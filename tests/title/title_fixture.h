@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the title tests.
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "driver/random15.h"
 #include "scenes/title/title_scene.h"
@@ -32,4 +35,31 @@ inline long drawsBetween(Random15 before, const Random15& after, long limit) {
 
 constexpr PackedColor packed(uint32_t red, uint32_t green, uint32_t blue) {
   return red << 20 | green << 10 | blue;
+}
+
+// Factors for the brightness and fade tables: ordinary ones, ones whose products land just
+// below a whole level, the extremes, and ones that are negative or not finite.
+inline std::vector<float> awkwardFactors() {
+  const float inf = std::numeric_limits<float>::infinity();
+  return {0,
+          -0.0f,
+          1,
+          1.5f,
+          9,
+          0.1f,
+          1 / 3.0f,
+          255 / 1023.0f,
+          std::nextafter(255 / 1023.0f, 0.0f),
+          std::nextafter(1.0f / 3, 0.0f),
+          std::nextafter(7.0f / 5, 0.0f),
+          std::nextafter(255.0f / 1021, 0.0f),
+          std::nextafter(1.0f, 0.0f),
+          std::nextafter(0.5f, 0.0f),
+          std::nextafter(0.2f, 0.0f),
+          std::numeric_limits<float>::denorm_min(),
+          3e38f,
+          -2,
+          inf,
+          -inf,
+          std::numeric_limits<float>::quiet_NaN()};
 }

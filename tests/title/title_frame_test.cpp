@@ -1,8 +1,6 @@
 // The feedback pass, the composition and whole title frames.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <vector>
 
 #include "pixel/simd_level.h"
@@ -213,32 +211,13 @@ TEST(TitleComposition, EveryLevelGivesTheTableForEveryValueAndFactor) {
   for (int i = 0; i < 768; ++i) pictures->zebLumoPalette[i] = static_cast<uint8_t>(i * 37 + 11);
   const TitlePicture none{};
   const TitlePicture logo = titlePictureAt(*pictures, 0.5f);  // fade 1: sums up to 510
-  const float Inf = std::numeric_limits<float>::infinity();
-  const float factors[] = {0,
-                           -0.0f,
-                           1,
-                           1.5f,
-                           9,
-                           0.1f,
-                           1 / 3.0f,
-                           255 / 1023.0f,
-                           std::nextafter(255 / 1023.0f, 0.0f),
-                           std::nextafter(1.0f / 3, 0.0f),
-                           std::nextafter(7.0f / 5, 0.0f),
-                           std::nextafter(255.0f / 1021, 0.0f),
-                           std::nextafter(1.0f, 0.0f),
-                           std::nextafter(0.5f, 0.0f),
-                           std::numeric_limits<float>::denorm_min(),
-                           3e38f,
-                           -2,
-                           Inf,
-                           -Inf,
-                           std::numeric_limits<float>::quiet_NaN()};
   const SimdLevel before = simdLevel();
   std::vector<uint32_t> screen(ScreenWords);
   for (const TitlePicture& shown : {none, logo}) {
+    setSimdLevel(SimdLevel::Portable);  // the tables as the reference builds them
     if (shown.kind != TitlePictureKind::None) buildFadedPalette(scene->faded, shown);
-    for (float b : factors) {
+    for (float b : awkwardFactors()) {
+      setSimdLevel(SimdLevel::Portable);
       buildBrightnessTable(scene->brightness, b);
       const uint8_t* level = scene->brightness.level.data();
       for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pixel/simd_level.h"
 #include "scenes/title/title_steps.h"
 #include "title_fixture.h"
 
@@ -82,6 +83,43 @@ TEST(BrightnessTable, BlackIdentityAndSaturation) {
   EXPECT_EQ(table.level[169], 253);
   EXPECT_EQ(table.level[170], 255);
   EXPECT_EQ(table.level[3], 4);
+}
+
+// At every vector level the brightness and faded tables are the portable ones, byte for
+// byte, for every value and awkward factors.
+TEST(BrightnessTable, EveryLevelBuildsThePortableTables) {
+  auto pictures = std::make_unique<Pictures>();
+  for (int i = 0; i < PaletteBytes; ++i)
+    pictures->zebLumoPalette[i] = static_cast<uint8_t>(i * 37 + i / 3);
+  pictures->zebLumoPalette[5] = 255;
+  pictures->zebLumoPalette[9] = 0;
+  const SimdLevel before = simdLevel();
+  for (float b : awkwardFactors()) {
+    setSimdLevel(SimdLevel::Portable);
+    BrightnessTable expected;
+    buildBrightnessTable(expected, b);
+    TitlePicture logo = titlePictureAt(*pictures, 0.5f), credit = titlePictureAt(*pictures, 3.5f);
+    logo.fade = credit.fade = b;
+    FadedPalette expectedLogo, expectedCredit;
+    buildFadedPalette(expectedLogo, logo);
+    buildFadedPalette(expectedCredit, credit);
+    for (SimdLevel simd : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+      setSimdLevel(simd);
+      BrightnessTable table;
+      buildBrightnessTable(table, b);
+      EXPECT_EQ(table.level, expected.level) << "b " << b << " " << simdLevelName(simd);
+      FadedPalette faded;
+      buildFadedPalette(faded, logo);
+      EXPECT_TRUE(faded.red == expectedLogo.red && faded.green == expectedLogo.green &&
+                  faded.blue == expectedLogo.blue)
+          << "logo fade " << b << " " << simdLevelName(simd);
+      buildFadedPalette(faded, credit);
+      EXPECT_TRUE(faded.red == expectedCredit.red && faded.green == expectedCredit.green &&
+                  faded.blue == expectedCredit.blue)
+          << "credit fade " << b << " " << simdLevelName(simd);
+    }
+  }
+  setSimdLevel(before);
 }
 
 TEST(NoiseTable, EachKindFillsOneFieldFromTwoDrawsPerEntry) {
