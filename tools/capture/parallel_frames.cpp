@@ -103,7 +103,7 @@ ParallelFrames::~ParallelFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  timesAdded_.notify_all();
+  for (std::condition_variable& added : framesAdded_) added.notify_all();
   roomMade_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
@@ -121,14 +121,15 @@ void ParallelFrames::add(float t) {
     lanes_.push_back(lane);
     done_.emplace_back();
     tunnelIndex_.push_back(NotTunnel);
-    if (lane == Lane::Pool) poolFrames_.push_back(k);
+    std::vector<size_t>& frames = lane == Lane::Pool ? poolFrames_ : chainFrames_[int(lane)];
+    frames.push_back(k);
     if (s.step == SceneStep::Tunnel) {
       tunnelIndex_[k] = tunnelX_.size();
       tunnelX_.push_back(s.first);
     }
-    if (times_.size() % WakeEvery != 0) return;
+    if (frames.size() % WakeEvery != 0) return;
   }
-  timesAdded_.notify_all();
+  framesAdded_[int(lane)].notify_all();
 }
 
 void ParallelFrames::close() {
@@ -136,7 +137,7 @@ void ParallelFrames::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
   }
-  timesAdded_.notify_all();
+  for (std::condition_variable& added : framesAdded_) added.notify_all();
 }
 
 const uint32_t* ParallelFrames::next() {
@@ -205,15 +206,15 @@ void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
 }
 
 void ParallelFrames::runChain(Lane lane, Demo& demo) {
-  for (size_t k = 0;; ++k) {
+  const std::vector<size_t>& frames = chainFrames_[int(lane)];
+  for (size_t n = 0;; ++n) {  // the chain's n-th frame
+    size_t k;
     float t;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      for (;; ++k) {  // the chain's next frame
-        timesAdded_.wait(lock, [&] { return stop_ || closed_ || k < times_.size(); });
-        if (stop_ || k >= times_.size()) return;
-        if (lanes_[k] == lane) break;
-      }
+      framesAdded_[int(lane)].wait(lock, [&] { return stop_ || closed_ || n < frames.size(); });
+      if (stop_ || n >= frames.size()) return;
+      k = frames[n];
       roomMade_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
       if (stop_) return;
       t = times_[k];
@@ -227,7 +228,8 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
     float x;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      timesAdded_.wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
+      framesAdded_[int(Lane::Pool)].wait(lock,
+                                         [&] { return stop_ || closed_ || j < tunnelX_.size(); });
       if (stop_ || j >= tunnelX_.size()) break;
       x = tunnelX_[j];
     }
@@ -253,7 +255,8 @@ void ParallelFrames::runPool(Demo& demo) {
     bool tunnel;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      timesAdded_.wait(lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
+      framesAdded_[int(Lane::Pool)].wait(
+          lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
       if (stop_ || nextPool_ >= poolFrames_.size()) return;
       k = poolFrames_[nextPool_++];
       const size_t j = tunnelIndex_[k];

@@ -76,13 +76,14 @@ class ParallelFrames {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  // The reader waits for its frame on frameDone_; the threads wait for more times on
-  // timesAdded_, and for room (or the tunnel textures) on roomMade_. Waking every thread
-  // for every frame cost a third of the capture's time in the scheduler, so the threads
-  // are woken for every few frames added, read or traced, and only those that may go
+  // The reader waits for its frame on frameDone_; the threads wait for more frames of
+  // their lane on framesAdded_ (the tunnel textures' thread on the pool's), and for
+  // room (or the tunnel textures) on roomMade_. Waking every thread for every frame
+  // cost a third of the capture's time in the scheduler, so the threads are woken for
+  // every few frames of their lane added, read or traced, and only those that may go
   // on: each condition they wait for stays true until such a wake-up comes.
   std::condition_variable frameDone_;
-  std::condition_variable timesAdded_;
+  std::condition_variable framesAdded_[3];  // by Lane
   std::condition_variable roomMade_;
   std::set<size_t> poolWaiting_;       // the frames the pool's threads wait to draw
   FrameSlabs slabs_;
@@ -91,6 +92,7 @@ class ParallelFrames {
   size_t read_ = 0;                    // frames handed out
   size_t nextPool_ = 0;                // the next pool frame to take (index into poolFrames_)
   std::vector<size_t> poolFrames_;
+  std::vector<size_t> chainFrames_[2];  // the title's and the spheres' frames, in order
   size_t ahead_[2] = {0, 0};           // frames each chain holds unread
   size_t poolHeld_ = 0;                // frames the pool holds unread
   Frame current_ = nullptr;            // the frame last handed out
