@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/services.h"
 
@@ -19,9 +22,12 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-// A timer whose reading the test chooses: the log only asks for seconds().
+// A timer whose reading the test chooses: the log only asks for seconds(). Each test
+// (a process of its own under ctest, run side by side) writes its own log file.
 struct LogFixture : ::testing::Test {
-  fs::path path = fs::temp_directory_path() / "tarn-log-test.log";
+  fs::path path = fs::temp_directory_path() /
+                  ("tarn-log-test-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
   void TearDown() override {
     theTimer = nullptr;
     fs::remove(path);
