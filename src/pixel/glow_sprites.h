@@ -14,11 +14,18 @@
 // the same indices also come in bytes, clamped to 255 (a quarter of the memory to read,
 // and a byte indexes a 256-entry look-up); profiles dark from entry 255 on read the same
 // light through either.
+// litBoxes[t][v] bounds the cells of table t whose index is at most v (inclusive rows
+// and columns; v up to MaxIndex, the largest index).
 struct DistanceTables {
   static constexpr int Rows = ScreenHeight;
   static constexpr int Columns = ScreenWidth;
+  static constexpr int MaxIndex = 331;
+  struct Box {
+    int16_t firstRow, lastRow, firstColumn, lastColumn;
+  };
   std::array<std::vector<int32_t>, 4> tables;
   std::array<std::vector<uint8_t>, 4> byteTables;  // empty where no vector path reads them
+  std::array<std::array<Box, MaxIndex + 1>, 4> litBoxes{};
 
   const int32_t* table(int py, int px) const { return tables[py * 2 + px].data(); }
   const uint8_t* byteTable(int py, int px) const { return byteTables[py * 2 + px].data(); }

@@ -21,11 +21,6 @@ int lastLitEntry(const GlowProfile& profile) {
   return last;
 }
 
-// Table entries are floor(0.4406181814 * distance) in half-pixels, so an entry past
-// `last` lies farther than (last + 1) / 0.4406181814 half-pixels from the centre; the
-// reach adds a few half-pixels to that, so that rounding cannot cut a lit cell.
-int litReach(int last) { return static_cast<int>((last + 1) / 0.4406181814) + 8; }
-
 // The cells a sprite adds to: rows [firstRow, endRow), columns [firstColumn,
 // endColumn) of the LightBuffer; cell (r, c) reads table entry (r + cy, c + cx).
 struct SplatArea {
@@ -235,24 +230,29 @@ void splatGlow(LightBuffer& target, const DistanceTables& distance, const GlowPr
 #endif
   if (last < 0) return;
 
-  // Only cells within the reach of the profile's last lit entry add anything: the area
-  // holds the window's cells that lie within it (table row a / 4 holds the half-pixel
-  // row a = 4 (r + cy) + 2 py + 1, columns likewise about 640 where rows are about
-  // 400). The rest of the window adds zero. The kept row groups are consecutive, so
-  // their rows within reach are one run.
-  const int reach = litReach(last);
-  const int litTop = floorDiv4(399 - 2 * py - reach) - cy;
-  const int litBottom = floorDiv4(399 - 2 * py + reach) + 1 - cy;
+  // Only cells whose table index is at most `last` add anything: the area holds the
+  // window's cells in the table's box of those indices (all of the window for a profile
+  // lit beyond every index). A cell that reads the previous table row's last two entries
+  // (its table column below 0) lies one row below them; it can be lit only when the box
+  // reaches those columns. The rest of the window adds zero.
+  DistanceTables::Box box = {0, DistanceTables::Rows, -2, DistanceTables::Columns};
+  if (last <= DistanceTables::MaxIndex) {
+    box = distance.litBoxes[py * 2 + px][last];
+    if (box.lastColumn >= DistanceTables::Columns - 2) {
+      box.firstColumn = -2;
+      box.lastRow = static_cast<int16_t>(box.lastRow + 1);
+    }
+  }
   // Group g is kept when rowAbove < cy + 4 g < rowBelow, i.e. for g from
   // floor((rowAbove - cy) / 4) + 1 to floor((rowBelow - cy - 1) / 4).
   const int firstGroup = std::max(0, floorDiv4(rowAbove - cy) + 1);
   const int lastGroup = std::min(LightBuffer::UsedRows / 4 - 1, floorDiv4(rowBelow - cy - 1));
   if (firstGroup > lastGroup) return;
   SplatArea area;
-  area.firstRow = std::max(4 * firstGroup, litTop);
-  area.endRow = std::min(4 * lastGroup + 4, litBottom + 1);
-  area.firstColumn = std::max(start, floorDiv4(639 - 2 * px - reach) - cx);
-  area.endColumn = std::min(end, floorDiv4(639 - 2 * px + reach) + 2 - cx);
+  area.firstRow = std::max(4 * firstGroup, box.firstRow - cy);
+  area.endRow = std::min(4 * lastGroup + 4, box.lastRow + 1 - cy);
+  area.firstColumn = std::max(start, box.firstColumn - cx);
+  area.endColumn = std::min(end, box.lastColumn + 1 - cx);
   area.cx = cx;
   area.cy = cy;
   if (area.firstRow >= area.endRow || area.firstColumn >= area.endColumn) return;

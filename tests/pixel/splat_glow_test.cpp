@@ -129,6 +129,34 @@ TEST_F(SplatGlow, NeverWritesOutsideTheUsedArea) {
   EXPECT_EQ(unusedArea(), 0u);
 }
 
+// A sprite visits only the cells near enough for its profile's lit entries: whatever the
+// last lit entry, it adds what the whole window adds (a profile also lit at entry 799,
+// which no table index reaches, takes the whole window), at the buffer's edges and where
+// the linear addressing reads the previous table row's end too.
+TEST_F(SplatGlow, OnlyCellsBeyondTheLitEntriesAreLeftOut) {
+  const SimdLevel before = simdLevel();
+  auto whole = std::make_unique<LightBuffer>();
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx512}) {
+    setSimdLevel(level);
+    for (int last = 0; last <= 331; ++last) {
+      profile.entries.fill(0);
+      for (int j = 0; j <= last; ++j) profile.entries[j] = LightCell(j + 1);
+      buffer->cells.fill(0);
+      whole->cells.fill(0);
+      for (int X : {-201, 0, 3, 318, 321, 645, 639, 830})
+        for (int Y : {-150, 0, 2, 197, 200, 396, 399, 530}) {
+          splatGlow(*buffer, *distance, profile, X, Y, 283);
+          profile.entries[799] = 1;
+          splatGlow(*whole, *distance, profile, X, Y, 283);
+          profile.entries[799] = 0;
+        }
+      ASSERT_TRUE(buffer->cells == whole->cells) << "last lit " << last << ", "
+                                                 << simdLevelName(level);
+    }
+  }
+  setSimdLevel(before);
+}
+
 // Every vector level adds exactly what the portable loop adds, also where the sums wrap,
 // where the window is cut by the buffer's edges, where the linear addressing reads the
 // previous table row, and for profiles lit up to the entries where the byte look-ups
