@@ -1,6 +1,6 @@
 #pragma once
 // The vector intrinsics for fast paths (x86-64 GCC/Clang builds outside Windows only) and
-// the target attribute of their AVX-512 functions: the level simdLevel() calls Avx512.
+// the target attributes of their functions for the levels simdLevel() calls Avx512 and Avx2.
 #include "pixel/simd_level.h"
 
 #if TARN_X86_SIMD
@@ -12,4 +12,5 @@
 #pragma GCC diagnostic pop
 
 #define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+#define TARN_AVX2 __attribute__((target("avx2,fma,bmi2")))
 #endif

@@ -1,6 +1,6 @@
 #include "scenes/finale/finale_composition.h"
 
-#include "scenes/finale/finale_composition_avx512.h"
+#include "scenes/finale/finale_composition_x86.h"
 
 namespace {
 constexpr int Width = PictureWidth;
@@ -47,6 +47,7 @@ void composeRows(LightBuffer& light, const FinaleScene& scene, const Pictures& p
 void convertFinaleLight(Lighting& lighting) {
 #if TARN_X86_SIMD
   if (simdLevel() == SimdLevel::Avx512) return convertFinaleLightAvx512(lighting.buffer);
+  if (simdLevel() == SimdLevel::Avx2) return convertFinaleLightAvx2(lighting.buffer);
 #endif
   for (int r = 0; r < LightBuffer::UsedRows; ++r) {
     LightCell* row = &lighting.buffer.at(r, 0);
@@ -60,6 +61,8 @@ void composeFinale(LightBuffer& light, const FinaleScene& scene, const Pictures&
 #if TARN_X86_SIMD
   if (simdLevel() == SimdLevel::Avx512)
     return composeFinaleAvx512(light, scene, pictures, withGrey, screen);
+  if (simdLevel() == SimdLevel::Avx2)
+    return composeFinaleAvx2(light, scene, pictures, withGrey, screen);
 #endif
   if (withGrey)
     composeRows<true>(light, scene, pictures, screen);

@@ -1,7 +1,8 @@
-#include "scenes/finale/finale_composition_avx512.h"
+#include "scenes/finale/finale_composition_x86.h"
 
 #if TARN_X86_SIMD
 #include "pixel/simd_intrinsics.h"
+#include "scenes/finale/finale_tables.h"
 
 namespace {
 constexpr int Width = PictureWidth;
@@ -166,20 +167,6 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
   }
 }
 
-// Whether the grey table holds the grey of level i / 2 in every entry.
-TARN_AVX512 bool holdsHalfGreys(const uint32_t* table) {
-  const __m512i guard = _mm512_set1_epi32(CarryGuard), step = _mm512_set1_epi32(16);
-  __m512i i = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  __mmask16 differs = 0;
-  for (int n = 0; n < 256; n += 16, i = _mm512_add_epi32(i, step)) {
-    const __m512i half = _mm512_srli_epi32(i, 1);
-    const __m512i grey = _mm512_and_si512(
-        _mm512_or_si512(_mm512_or_si512(half, _mm512_slli_epi32(half, 8)), _mm512_slli_epi32(half, 16)),
-        guard);
-    differs |= _mm512_cmpneq_epi32_mask(grey, _mm512_loadu_si512(table + n));
-  }
-  return differs == 0;
-}
 }  // namespace
 
 TARN_AVX512 void convertFinaleLightAvx512(LightBuffer& light) {
@@ -209,7 +196,7 @@ TARN_AVX512 void composeFinaleAvx512(LightBuffer& light, const FinaleScene& scen
   const BytePlanes palette = splitTable(scene.finalePalette.data());
   if (!withGrey)
     composeRows<Grey::None>(light, palette, palette, pictures, screen);
-  else if (holdsHalfGreys(scene.halfGreyTable.data()))
+  else if (holdsHalfGreys(scene))
     composeRows<Grey::Halves>(light, palette, palette, pictures, screen);
   else
     composeRows<Grey::Table>(light, palette, splitTable(scene.halfGreyTable.data()), pictures,

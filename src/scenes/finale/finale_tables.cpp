@@ -25,9 +25,19 @@ void buildFinalePalette(FinaleScene& scene, const Palette& palette, double level
   }
 }
 
+namespace {
+uint32_t halfGrey(uint32_t i) {
+  const uint32_t grey = i / 2;
+  return ((grey << 16) | (grey << 8) | grey) & CarryGuard;
+}
+}  // namespace
+
 void buildHalfGreyTable(FinaleScene& scene) {
-  for (uint32_t i = 0; i < 256; ++i) {
-    const uint32_t grey = i / 2;
-    scene.halfGreyTable[i] = ((grey << 16) | (grey << 8) | grey) & CarryGuard;
-  }
+  for (uint32_t i = 0; i < 256; ++i) scene.halfGreyTable[i] = halfGrey(i);
+}
+
+bool holdsHalfGreys(const FinaleScene& scene) {
+  for (uint32_t i = 0; i < 256; ++i)
+    if (scene.halfGreyTable[i] != halfGrey(i)) return false;
+  return true;
 }

@@ -10,3 +10,7 @@ double finaleFadeLevel(float u);
 void buildFinalePalette(FinaleScene& scene, const Palette& palette, double level);
 
 void buildHalfGreyTable(FinaleScene& scene);
+
+// Whether halfGreyTable holds what buildHalfGreyTable makes (the vector compositions then
+// compute the grey instead of looking it up).
+bool holdsHalfGreys(const FinaleScene& scene);
