@@ -1,16 +1,9 @@
 #include "scenes/spheres/post_process_avx512.h"
 
 #if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "pixel/simd_intrinsics.h"
 
 #include "driver/screen.h"
-
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
 namespace {
 

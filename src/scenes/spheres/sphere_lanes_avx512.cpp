@@ -1,14 +1,7 @@
 #include "scenes/spheres/sphere_lanes_avx512.h"
 
 #if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+#include "pixel/simd_intrinsics.h"
 
 namespace {
 

@@ -1,12 +1,7 @@
 #include "scenes/spheres/splat_avx512.h"
 
 #if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "pixel/simd_intrinsics.h"
 
 #include <array>
 
@@ -42,8 +37,7 @@ constexpr std::array<SplatRow, 2 * Reach + 1> SplatRows = splatRows();
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi"))) void splatAvx512(
-    uint32_t* centre, uint32_t rgb) {
+TARN_AVX512 void splatAvx512(uint32_t* centre, uint32_t rgb) {
   const __m512i colour = _mm512_set1_epi32(static_cast<int>(rgb));
   for (int r = 0; r < 2 * Reach + 1; ++r) {
     const SplatRow& row = SplatRows[r];
