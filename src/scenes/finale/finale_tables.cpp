@@ -37,7 +37,7 @@ void buildHalfGreyTable(FinaleScene& scene) {
 }
 
 bool holdsHalfGreys(const FinaleScene& scene) {
-  for (uint32_t i = 0; i < 256; ++i)
-    if (scene.halfGreyTable[i] != halfGrey(i)) return false;
-  return true;
+  uint32_t differences = 0;  // no early exit: the loop vectorises
+  for (uint32_t i = 0; i < 256; ++i) differences |= scene.halfGreyTable[i] ^ halfGrey(i);
+  return differences == 0;
 }
