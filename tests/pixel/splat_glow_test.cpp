@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "pixel/glow_sprites.h"
@@ -48,6 +49,25 @@ TEST_F(SplatGlow, DistanceTablesHoldTheProfileIndexOfEachSamplePoint) {
         }
     }
   EXPECT_EQ(largest, 331);
+}
+
+// Every vector level builds the same tables, their byte copies and boxes included.
+TEST_F(SplatGlow, EveryLevelBuildsTheSameTables) {
+  const SimdLevel before = simdLevel();
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    setSimdLevel(level);
+    auto built = std::make_unique<DistanceTables>();
+    buildDistanceTables(*built);
+    for (int t = 0; t < 4; ++t) {
+      EXPECT_TRUE(built->tables[t] == distance->tables[t]) << t << " " << simdLevelName(level);
+      EXPECT_TRUE(built->byteTables[t] == distance->byteTables[t])
+          << t << " " << simdLevelName(level);
+      EXPECT_EQ(0, std::memcmp(&built->litBoxes[t], &distance->litBoxes[t],
+                               sizeof built->litBoxes[t]))
+          << t << " " << simdLevelName(level);
+    }
+  }
+  setSimdLevel(before);
 }
 
 // With every profile entry 1, the covered cells are exactly the window after its
