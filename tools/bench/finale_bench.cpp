@@ -15,8 +15,9 @@ static void BM_FinaleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FinaleFrame);
 
-// The finale's conversion and composition alone (with the grey picture); the light is zero
-// after the first pass, which costs the same: neither step branches on the values.
+// The finale's conversion and composition alone (with the grey picture). The light is zero
+// after the first pass: the portable saturate and the vector paths' carry check see no
+// carries, so this is the cost without the few saturated runs BM_FinaleFrame has.
 static void BM_FinaleComposition(benchmark::State& state) {
   auto demo = makeBenchDemo();
   const float u = 7.5f;
