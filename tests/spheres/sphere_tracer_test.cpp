@@ -199,9 +199,10 @@ TEST(SphereTracerLevels, LanesGiveThePortableBits) {
   };
   const SimdLevel before = simdLevel();
   for (const View& view : views) {
-    SphereWorld world[2];
-    for (int level = 0; level < 2; ++level) {
-      setSimdLevel(level ? SimdLevel::Avx512 : SimdLevel::Portable);
+    const SimdLevel levels[] = {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512};
+    SphereWorld world[3];
+    for (int level = 0; level < 3; ++level) {
+      setSimdLevel(levels[level]);
       SphereWorld& w = world[level];
       if (view.twins) {
         w.table[2] = w.table[1];
@@ -216,11 +217,14 @@ TEST(SphereTracerLevels, LanesGiveThePortableBits) {
       normalize3(W);
       const float O[3] = {40 * next(), 30 * next() - 20, 40 * next()};
       const float V[3] = {view.light[0] - O[0], view.light[1] - O[1], view.light[2] - O[2]};
-      EXPECT_TRUE(
-          same(tracePrimary(world[0], view.eye, W, 4), tracePrimary(world[1], view.eye, W, 4)))
-          << n;
-      EXPECT_TRUE(same(traceRay(world[0], O, W, 4), traceRay(world[1], O, W, 4))) << n;
-      EXPECT_EQ(isLit(world[0], V), isLit(world[1], V)) << n;
+      for (int level = 1; level < 3; ++level) {
+        const SphereWorld& w = world[level];
+        EXPECT_TRUE(same(tracePrimary(world[0], view.eye, W, 4), tracePrimary(w, view.eye, W, 4)))
+            << simdLevelName(levels[level]) << " " << n;
+        EXPECT_TRUE(same(traceRay(world[0], O, W, 4), traceRay(w, O, W, 4)))
+            << simdLevelName(levels[level]) << " " << n;
+        EXPECT_EQ(isLit(world[0], V), isLit(w, V)) << simdLevelName(levels[level]) << " " << n;
+      }
     }
   }
   setSimdLevel(before);

@@ -111,7 +111,7 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   uint32_t* const centre = &cell;
   const uint32_t rgb = colour & 0x00FFFFFF;
 #if TARN_X86_SIMD
-  if (scene.world.lanes.avx512) return splatAvx512(centre, rgb);
+  if (scene.world.lanes.level == SimdLevel::Avx512) return splatAvx512(centre, rgb);
 #endif
   splatAll(centre, rgb, std::make_integer_sequence<int, SplatCount>{});
 }

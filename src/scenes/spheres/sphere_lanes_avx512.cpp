@@ -2,6 +2,7 @@
 
 #if TARN_X86_SIMD
 #include "pixel/simd_intrinsics.h"
+#include "scenes/spheres/glow_chain.h"
 
 namespace {
 
@@ -132,17 +133,7 @@ TARN_AVX512 void addGlowAvx512(const float lightPos[3], const float O[3], const 
     _mm512_store_pd(glow + 8 * v, _mm512_div_pd(_mm512_set1_pd(0.2), d2));
   }
   const unsigned nearLight = samples > 8 ? join(near[0], near[1]) : near[0];
-  // The colour chain, the farthest sample first; samples 500 or more from the light
-  // change nothing.
-  double c0 = colour[0], c1 = colour[1], c2 = colour[2];
-  for (int k = samples; k >= 1; --k) {
-    if (!(nearLight >> (k - 1) & 1)) continue;
-    const double g = glow[k - 1];
-    c0 = g * double(LightColor[0]) + 0.97 * c0;
-    c1 = g * double(LightColor[1]) + 0.97 * c1;
-    c2 = g * double(LightColor[2]) + 0.97 * c2;
-  }
-  colour[0] = c0, colour[1] = c1, colour[2] = c2;
+  addGlowChain(glow, nearLight, samples, colour);
 }
 
 #endif

@@ -2,7 +2,7 @@
 // The tracer's per-sphere tests and the glow's samples in AVX-512 lanes: each lane does the
 // same IEEE operations in the same order as the portable code in sphere_tracer.cpp, and
 // the hits are then chosen in table order by the same comparisons, so the results are the
-// same bits. Only built where TARN_X86_SIMD is 1; used when SphereLanes::avx512 is set.
+// same bits. Only built where TARN_X86_SIMD is 1; used when SphereLanes::level is Avx512.
 #include "pixel/simd_level.h"
 #include "scenes/spheres/sphere_table.h"
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "pixel/simd_level.h"
-
 namespace {
 
 Sphere staticSphere(float x, float y, float z, float radius, float dr, float dg, float db,
@@ -85,5 +83,5 @@ void prepareSpheres(SphereWorld& world) {
     lanes.lightSurfaceDist[i] = s.lightSurfaceDist;
     if (s.castsShadow) lanes.shadowCasters |= 1u << i;
   }
-  lanes.avx512 = simdLevel() == SimdLevel::Avx512;
+  lanes.level = simdLevel();
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pixel/simd_level.h"
+
 struct Sphere {
   // Fixed for the whole run.
   float center[3];
@@ -56,9 +58,9 @@ struct SphereLanes {
   double lightTangent[SphereLaneCount], lightTangentSq[SphereLaneCount];
   double lightSurfaceDist[SphereLaneCount];
   uint32_t shadowCasters;  // bit i set when sphere i casts shadows
-  // Whether this frame traces with the AVX-512 paths (the same bits as the portable ones),
-  // chosen by prepareSpheres from simdLevel().
-  bool avx512;
+  // The vector paths this frame traces with (the same bits as the portable ones), chosen
+  // by prepareSpheres from simdLevel().
+  SimdLevel level;
 };
 
 // What the tracer reads: the table with its caches, the eye and the light.

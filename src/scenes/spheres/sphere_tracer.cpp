@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "scenes/spheres/sphere_lanes_avx2.h"
 #include "scenes/spheres/sphere_lanes_avx512.h"
 
 namespace {
@@ -25,8 +26,12 @@ struct Hit {
 Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
   Hit hit;
 #if TARN_X86_SIMD
-  if (world.lanes.avx512) {
+  if (world.lanes.level == SimdLevel::Avx512) {
     nearestFromEyeAvx512(world.lanes, W, hit.sphere, hit.distance);
+    return hit;
+  }
+  if (world.lanes.level == SimdLevel::Avx2) {
+    nearestFromEyeAvx2(world.lanes, W, hit.sphere, hit.distance);
     return hit;
   }
 #endif
@@ -45,9 +50,12 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
 // operations as one sphere at a time), then the nearest valid root in table order.
 Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
 #if TARN_X86_SIMD
-  if (world.lanes.avx512) {
+  if (world.lanes.level != SimdLevel::Portable) {
     Hit hit;
-    nearestFromAvx512(world.lanes, O, W, hit.sphere, hit.distance);
+    if (world.lanes.level == SimdLevel::Avx512)
+      nearestFromAvx512(world.lanes, O, W, hit.sphere, hit.distance);
+    else
+      nearestFromAvx2(world.lanes, O, W, hit.sphere, hit.distance);
     return hit;
   }
 #endif
@@ -114,8 +122,10 @@ RayColor finishRay(const SphereWorld& world, const float O[3], const float W[3],
   double colour[3] = {BackgroundColor[0], BackgroundColor[1], BackgroundColor[2]};
   if (hit.sphere >= 0) shadeHit(world, O, W, hit, reflects, depth, colour);
 #if TARN_X86_SIMD
-  if (world.lanes.avx512)
+  if (world.lanes.level == SimdLevel::Avx512)
     addGlowAvx512(world.lightPos, O, W, hit.distance, colour);
+  else if (world.lanes.level == SimdLevel::Avx2)
+    addGlowAvx2(world.lightPos, O, W, hit.distance, colour);
   else
 #endif
     addGlow(world.lightPos, O, W, hit.distance, colour);
@@ -139,7 +149,8 @@ bool isLit(const SphereWorld& world, const float V[3]) {
   const double h = dist - MinHitDistance;
   const double U[3] = {V[0] / dist, V[1] / dist, V[2] / dist};
 #if TARN_X86_SIMD
-  if (world.lanes.avx512) return !shadowedAvx512(world.lanes, U, h);
+  if (world.lanes.level == SimdLevel::Avx512) return !shadowedAvx512(world.lanes, U, h);
+  if (world.lanes.level == SimdLevel::Avx2) return !shadowedAvx2(world.lanes, U, h);
 #endif
   for (const Sphere& s : world.table) {
     if (!s.castsShadow) continue;
