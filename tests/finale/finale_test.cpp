@@ -204,9 +204,13 @@ TEST_F(Finale, EverySimdLevelBuildsConvertsAndComposesLikeThePortableCode) {
     EXPECT_TRUE(lightBufferIsZero()) << simdLevelName(level);
     return std::make_pair(converted, screen);
   };
-  // Without grey, with any grey table, and with the one the frames use.
-  for (int grey = 0; grey < 3; ++grey) {
+  // Without grey, with any grey table, with the one the frames use over any palette, and
+  // over a palette of channels up to 128, which the vector composition adds bytewise.
+  for (int grey = 0; grey < 4; ++grey) {
     if (grey == 2) buildHalfGreyTable(scene);
+    if (grey == 3)
+      for (int i = 0; i < 256; ++i)
+        scene.finalePalette[i] = i % 8 ? next() & 0x7F7F7F & CarryGuard : 0x808080;
     const auto portable = run(SimdLevel::Portable, grey > 0);
     for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
       const auto vector = run(level, grey > 0);

@@ -37,15 +37,18 @@ TARN_AVX512 __m512i unpackOrder() {
   return _mm512_load_si512(order);
 }
 
-// table[index] for 64 indices (in unpackOrder) as 16 colours in each of out[0..3].
-TARN_AVX512 inline void lookUp(__m512i index, const BytePlanes& t, __m512i out[4]) {
+// The blue, green and red bytes of table[index] for 64 indices.
+TARN_AVX512 inline void channels(__m512i index, const BytePlanes& t, __m512i channel[3]) {
   const __mmask64 high = _mm512_movepi8_mask(index);  // entries 128..255
-  __m512i channel[3];
   for (int p = 0; p < 3; ++p) {
     const __m512i low = _mm512_permutex2var_epi8(t.plane[p][0], index, t.plane[p][1]);
     const __m512i upper = _mm512_permutex2var_epi8(t.plane[p][2], index, t.plane[p][3]);
     channel[p] = _mm512_mask_blend_epi8(high, low, upper);
   }
+}
+
+// The colours of 64 pixels (in unpackOrder) from their channel bytes, 16 in each of out[0..3].
+TARN_AVX512 inline void colorsOf(const __m512i channel[3], __m512i out[4]) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i blueGreenLow = _mm512_unpacklo_epi8(channel[0], channel[1]);
   const __m512i blueGreenHigh = _mm512_unpackhi_epi8(channel[0], channel[1]);
@@ -55,6 +58,15 @@ TARN_AVX512 inline void lookUp(__m512i index, const BytePlanes& t, __m512i out[4
   out[1] = _mm512_unpackhi_epi16(blueGreenLow, redLow);
   out[2] = _mm512_unpacklo_epi16(blueGreenHigh, redHigh);
   out[3] = _mm512_unpackhi_epi16(blueGreenHigh, redHigh);
+}
+
+// Whether no channel of the table exceeds 128: adding a half grey (at most 127) then
+// carries out of no byte.
+TARN_AVX512 bool channelsAtMost128(const BytePlanes& t) {
+  __m512i most = _mm512_setzero_si512();
+  for (int p = 0; p < 3; ++p)
+    for (int q = 0; q < 4; ++q) most = _mm512_max_epu8(most, t.plane[p][q]);
+  return _mm512_cmpgt_epu8_mask(most, _mm512_set1_epi8(char(128))) == 0;
 }
 
 // The portable saturate, lane by lane. A red carry (bit 24) sets the bit the green test
@@ -70,52 +82,33 @@ TARN_AVX512 inline __m512i saturate(__m512i sum) {
 }
 
 // Which grey picture is added: none, one looked up in a table, or the grey of level i / 2
-// (the table buildHalfGreyTable makes), computed from the indices.
+// (the table buildHalfGreyTable makes) added to palette bytes of at most 128, so that no
+// channel byte of the sum carries.
 enum class Grey { None, Table, Halves };
-
-// Where the bytes of the grey colours come from: byte 4i of result q from blue[16q + i],
-// bytes 4i + 1 and 4i + 2 from guarded[16q + i] (indices 64 and up), byte 4i + 3 zero.
-struct GreySpread {
-  __m512i from[4];
-};
-
-TARN_AVX512 GreySpread greySpread() {
-  alignas(64) uint8_t bytes[4][64];
-  for (int q = 0; q < 4; ++q)
-    for (int i = 0; i < 16; ++i) {
-      bytes[q][4 * i] = uint8_t(16 * q + i);
-      bytes[q][4 * i + 1] = bytes[q][4 * i + 2] = uint8_t(64 + 16 * q + i);
-      bytes[q][4 * i + 3] = 0;
-    }
-  GreySpread spread;
-  for (int q = 0; q < 4; ++q) spread.from[q] = _mm512_load_si512(bytes[q]);
-  return spread;
-}
-
-// The grey of level i / 2 for 64 indices in screen order, 16 colours in each of out[0..3]:
-// blue i / 2, green and red the same without their lowest bit.
-TARN_AVX512 inline void halfGreys(__m512i index, const GreySpread& spread, __m512i out[4]) {
-  const __m512i halves = _mm512_srli_epi16(index, 1);
-  const __m512i blue = _mm512_and_si512(halves, _mm512_set1_epi8(0x7F));
-  const __m512i guarded = _mm512_and_si512(halves, _mm512_set1_epi8(0x7E));
-  for (int q = 0; q < 4; ++q)
-    out[q] = _mm512_maskz_permutex2var_epi8(0x7777777777777777u, blue, spread.from[q], guarded);
-}
 
 // The picture colours of 64 pixels starting at index.
 template <Grey G>
 TARN_AVX512 inline void pictureColors(const Pictures& pictures, int index, __m512i order,
                                       const BytePlanes& palette, const BytePlanes& grey,
-                                      const GreySpread& spread, __m512i out[4]) {
-  lookUp(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.naamake2[index])), palette,
-         out);
-  if (G == Grey::None) return;
+                                      __m512i out[4]) {
+  __m512i channel[3];
+  channels(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.naamake2[index])), palette,
+           channel);
+  const __m512i greyIndex =
+      _mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.joulua[index]));
+  if (G == Grey::Halves) {
+    // Blue i / 2, green and red the same without their lowest bit.
+    const __m512i halves = _mm512_srli_epi16(greyIndex, 1);
+    const __m512i guarded = _mm512_and_si512(halves, _mm512_set1_epi8(0x7E));
+    channel[0] = _mm512_add_epi8(channel[0], _mm512_and_si512(halves, _mm512_set1_epi8(0x7F)));
+    channel[1] = _mm512_add_epi8(channel[1], guarded);
+    channel[2] = _mm512_add_epi8(channel[2], guarded);
+  }
+  colorsOf(channel, out);
+  if (G != Grey::Table) return;
   __m512i greys[4];
-  if (G == Grey::Table)
-    lookUp(_mm512_permutexvar_epi8(order, _mm512_loadu_si512(&pictures.joulua[index])), grey,
-           greys);
-  else
-    halfGreys(_mm512_loadu_si512(&pictures.joulua[index]), spread, greys);
+  channels(greyIndex, grey, channel);
+  colorsOf(channel, greys);
   for (int q = 0; q < 4; ++q) out[q] = _mm512_add_epi32(out[q], greys[q]);
 }
 
@@ -123,7 +116,6 @@ template <Grey G>
 TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
                              const BytePlanes& grey, const Pictures& pictures, uint32_t* screen) {
   const __m512i order = unpackOrder();
-  const GreySpread spread = greySpread();
   // Pixel pairs (2c, 2c + 1) from the lanes c of a and b: the low and high 8 cells.
   const __m512i pairsLow =
       _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
@@ -140,7 +132,7 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
         const LightCell* other = line ? below : row;
         const int index = top + line * Width + 2 * c0;
         __m512i colors[4];
-        pictureColors<G>(pictures, index, order, palette, grey, spread, colors);
+        pictureColors<G>(pictures, index, order, palette, grey, colors);
         __m512i sums[4];
         for (int h = 0; h < 2; ++h) {
           const int c = c0 + 16 * h;
@@ -196,7 +188,7 @@ TARN_AVX512 void composeFinaleAvx512(LightBuffer& light, const FinaleScene& scen
   const BytePlanes palette = splitTable(scene.finalePalette.data());
   if (!withGrey)
     composeRows<Grey::None>(light, palette, palette, pictures, screen);
-  else if (holdsHalfGreys(scene))
+  else if (holdsHalfGreys(scene) && channelsAtMost128(palette))
     composeRows<Grey::Halves>(light, palette, palette, pictures, screen);
   else
     composeRows<Grey::Table>(light, palette, splitTable(scene.halfGreyTable.data()), pictures,
