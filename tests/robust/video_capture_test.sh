@@ -24,3 +24,23 @@ awk -v s="$seconds" 'BEGIN { exit !(s > 3.8 && s < 4.3) }' || fail "the video la
 wav=$(stat -c %s "$WORK/demo.wav") want=$((44 + 4 * 44100 * 4)) frame=$((44100 / 30 * 4))
 ((wav >= want - frame && wav <= want + frame)) || fail "the WAV holds $wav bytes, not 4 s"
 note "video capture: $seconds s of video, $wav bytes of WAV"
+
+# The enlarged picture: at an even and an odd scale (the encoder's filter differs) the video
+# is the raw frames enlarged K x K, to within what the encoding loses.
+for k in 2 3; do
+  new_case case-video-scale-$k
+  # The winter picture of the finale: sharp edges, where a blurring enlargement shows.
+  (cd "$WORK" && timeout 600 "$CAPTURE" --video scaled.mp4 --raw frames.raw --from 19.6 \
+    --to 19.65 --fps 30 --scale $k --quiet) 2>"$META/$CASE.err"
+  expect_status $? 0
+  size=$(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 \
+    "$WORK/scaled.mp4")
+  [[ $size == "$((320 * k)),$((200 * k))" ]] || fail "scale $k: the video is $size"
+  psnr=$(ffmpeg -v info -nostats -i "$WORK/scaled.mp4" -f rawvideo -pix_fmt bgr0 \
+    -video_size 320x200 -framerate 30 -i "$WORK/frames.raw" -lavfi \
+    "[1:v]scale=iw*$k:ih*$k:flags=neighbor,format=yuv420p[ref];[0:v]format=yuv420p[v];[v][ref]psnr" \
+    -f null - 2>&1 | sed -n 's/.*PSNR .* average:\([0-9.inf]*\).*/\1/p')
+  awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 > 40) }' ||
+    fail "scale $k: the video is not the frames enlarged (PSNR '$psnr' dB)"
+  note "video at scale $k: ${size/,/x}, PSNR $psnr dB against the enlarged frames"
+done

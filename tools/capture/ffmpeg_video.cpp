@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "driver/demo.h"
+#include "raw_frame.h"
 #include "stop_signal.h"
 
 extern char** environ;
@@ -36,17 +37,32 @@ std::string findProgram(const std::string& name) {
   return {};
 }
 
+// The pixels repeated K x K times (nearest neighbour at a whole factor is an exact copy),
+// then BT.709 limited range, tagged as such, so players show the colours we computed;
+// nearest-neighbour chroma keeps the upscaled pixels' edges clean. For an even K (or 1)
+// each 2x2 chroma sample lies within one demo pixel, and one scaling step that enlarges
+// and converts at once gives the same picture as converting the enlarged frame, in a
+// third of the time; for an odd K the enlarged frame is converted.
+namespace {
+std::string videoFilter(int scale) {
+  const std::string k = std::to_string(scale);
+  const std::string enlarge = "scale=iw*" + k + ":ih*" + k + ":flags=neighbor";
+  const std::string convert = "out_color_matrix=bt709:out_range=tv:flags=neighbor";
+  if (scale == 1 || scale % 2 == 0)
+    return "scale=iw*" + k + ":ih*" + k + ":" + convert + ",format=yuv420p";
+  return enlarge + ",format=bgr0,scale=" + convert + ",format=yuv420p";
+}
+}  // namespace
+
 std::vector<std::string> ffmpegArguments(const VideoSettings& s) {
-  const std::string size =
-      std::to_string(ScreenWidth * s.scale) + "x" + std::to_string(ScreenHeight * s.scale);
+  const std::string size = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight);
   return {s.ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
-          // The frames: raw 0x00RRGGBB words, little-endian, on standard input.
+          // The frames: raw 0x00RRGGBB words, little-endian, on standard input, at the
+          // demo's size (ffmpeg enlarges them: a sixteenth of the bytes through the pipe).
           "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size, "-framerate",
           std::to_string(s.fps), "-i", "pipe:0",
           "-i", "file:" + s.audioWav, "-map", "0:v:0", "-map", "1:a:0",
-          // BT.709 limited range, tagged as such, so players show the colours we computed;
-          // nearest-neighbour chroma keeps the upscaled pixels' edges clean.
-          "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=neighbor,format=yuv420p",
+          "-vf", videoFilter(s.scale),
           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
           "-color_range", "tv",
           // CRF 15 keeps the pixel edges and the dark gradients clean. The veryfast preset
@@ -111,8 +127,7 @@ void FfmpegVideo::stopEncoder() {
 }
 
 std::string FfmpegVideo::start(const VideoSettings& settings) {
-  scale_ = settings.scale;
-  scaled_.assign(size_t(ScreenWords) * 4 * scale_ * scale_, 0);
+  frame_.assign(RawFrameBytes, 0);
   settings_ = settings;
   int fds[2], said[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -150,19 +165,9 @@ std::string FfmpegVideo::start(const VideoSettings& settings) {
 }
 
 std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
-  const size_t outWidth = size_t(ScreenWidth) * scale_;
-  uint8_t* out = scaled_.data();
-  for (int y = 0; y < ScreenHeight; ++y) {
-    uint8_t* row = out;
-    for (int x = 0; x < ScreenWidth; ++x) {
-      const uint32_t w = pixels[size_t(y) * ScreenWidth + x];
-      const uint8_t bgr0[4] = {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), 0};
-      for (int i = 0; i < scale_; ++i, out += 4) std::memcpy(out, bgr0, 4);
-    }
-    for (int i = 1; i < scale_; ++i, out += outWidth * 4) std::memcpy(out, row, outWidth * 4);
-  }
-  const uint8_t* p = scaled_.data();
-  size_t left = scaled_.size();
+  encodeRawFrame(pixels, frame_.data());
+  const uint8_t* p = frame_.data();
+  size_t left = frame_.size();
   while (left > 0) {
     if (stopRequested()) {
       stopEncoder();

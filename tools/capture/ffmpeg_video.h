@@ -49,8 +49,7 @@ class FfmpegVideo {
   VideoSettings settings_;
   int messages_ = -1;
   std::string said_;
-  int scale_ = 4;
   int pipe_ = -1;
   pid_t pid_ = -1;
-  std::vector<uint8_t> scaled_;
+  std::vector<uint8_t> frame_;  // the frame as the pipe takes it
 };
