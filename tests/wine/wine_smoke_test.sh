@@ -234,7 +234,7 @@ note "tarn.log holds the ${#lines[@]} expected lines; exit code $code"
 # on 16 bits RGB565 by truncation (read back as 8-bit channels, each mapped back to its
 # 5 or 6 bits), on 32 bits the pixels themselves. "x,y expected" for each sample.
 check_pattern() {
-  local pattern_exe samples
+  local attempt=${1:-1} pattern_exe samples
   pattern_exe=$(dirname "$exe")/tarn-present-pattern.exe
   [[ -f $pattern_exe ]] || fail "$pattern_exe is missing (the win32 build makes it)"
   if [[ $xdepth == 16 ]]; then
@@ -272,7 +272,19 @@ check_pattern() {
   [[ $got == "$want" ]] || fail "the pattern reached the window as$got, expected$want (x,y: $samples)"
   note "the pattern's pixels arrived as the ${xdepth}-bit screen gives them:$got"
   press_until_exit "$window" Escape
-  [[ $(cat "$work/exit-code") == 0 ]] || fail "tarn-present-pattern.exe exited with $(cat "$work/exit-code")"
+  local code
+  code=$(cat "$work/exit-code")
+  # Now and then (once in five runs of a CI check here) Wine's own side aborts in glibc's allocator while the
+  # process shuts down, after the pattern was checked; the program's memory is Wine's
+  # Windows heap, not glibc's. That is Wine's fault: run the check once more. A second abort,
+  # or any other failure, fails.
+  if [[ $code != 0 && $attempt == 1 ]] &&
+     grep -q -E 'double free or corruption|free\(\): invalid|malloc\(\): ' "$work/pattern.log"; then
+    note "Wine aborted in glibc's allocator at exit ($(grep -m1 -E 'free|malloc' "$work/pattern.log")); once more"
+    check_pattern 2
+    return
+  fi
+  [[ $code == 0 ]] || fail "tarn-present-pattern.exe exited with $code"
   note "pattern check: $((SECONDS - started)) s"
 }
 [[ $expect == frames ]] && check_pattern
