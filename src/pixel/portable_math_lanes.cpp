@@ -16,12 +16,12 @@
 #include "pixel/sin_cos_table.h"
 
 namespace lanes_avx512 {
-#include "pixel/trig_lanes_avx512.h"
+#include "pixel/double_lanes_avx512.h"
 #include "pixel/trig_lanes_kernel.h"
 }  // namespace lanes_avx512
 
 namespace lanes_avx2 {
-#include "pixel/trig_lanes_avx2.h"
+#include "pixel/double_lanes_avx2.h"
 #include "pixel/trig_lanes_kernel.h"
 }  // namespace lanes_avx2
 #endif

@@ -1,5 +1,5 @@
 // The vector lanes of portableSin, portableCos and portableAtan2, written once over the
-// lane operations of trig_lanes_avx512.h or trig_lanes_avx2.h: include one of those in a
+// lane operations of double_lanes_avx512.h or double_lanes_avx2.h: include one of those in a
 // namespace, then this file (deliberately without an include guard: it is compiled once
 // per width). Every lane mirrors the scalar fast path operation by operation (see
 // portable_sin_cos.cpp and portable_atan2.cpp); the only fused operation is the error term

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "scenes/spheres/sphere_lanes_avx2.h"
-#include "scenes/spheres/sphere_lanes_avx512.h"
+#include "scenes/spheres/sphere_lanes_x86.h"
 
 namespace {
 
@@ -27,11 +26,11 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
   Hit hit;
 #if TARN_X86_SIMD
   if (world.lanes.level == SimdLevel::Avx512) {
-    nearestFromEyeAvx512(world.lanes, W, hit.sphere, hit.distance);
+    sphere_avx512::nearestFromEye(world.lanes, W, hit.sphere, hit.distance);
     return hit;
   }
   if (world.lanes.level == SimdLevel::Avx2) {
-    nearestFromEyeAvx2(world.lanes, W, hit.sphere, hit.distance);
+    sphere_avx2::nearestFromEye(world.lanes, W, hit.sphere, hit.distance);
     return hit;
   }
 #endif
@@ -53,9 +52,9 @@ Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
   if (world.lanes.level != SimdLevel::Portable) {
     Hit hit;
     if (world.lanes.level == SimdLevel::Avx512)
-      nearestFromAvx512(world.lanes, O, W, hit.sphere, hit.distance);
+      sphere_avx512::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
     else
-      nearestFromAvx2(world.lanes, O, W, hit.sphere, hit.distance);
+      sphere_avx2::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
     return hit;
   }
 #endif
@@ -123,9 +122,9 @@ RayColor finishRay(const SphereWorld& world, const float O[3], const float W[3],
   if (hit.sphere >= 0) shadeHit(world, O, W, hit, reflects, depth, colour);
 #if TARN_X86_SIMD
   if (world.lanes.level == SimdLevel::Avx512)
-    addGlowAvx512(world.lightPos, O, W, hit.distance, colour);
+    sphere_avx512::addGlow(world.lightPos, O, W, hit.distance, colour);
   else if (world.lanes.level == SimdLevel::Avx2)
-    addGlowAvx2(world.lightPos, O, W, hit.distance, colour);
+    sphere_avx2::addGlow(world.lightPos, O, W, hit.distance, colour);
   else
 #endif
     addGlow(world.lightPos, O, W, hit.distance, colour);
@@ -149,8 +148,8 @@ bool isLit(const SphereWorld& world, const float V[3]) {
   const double h = dist - MinHitDistance;
   const double U[3] = {V[0] / dist, V[1] / dist, V[2] / dist};
 #if TARN_X86_SIMD
-  if (world.lanes.level == SimdLevel::Avx512) return !shadowedAvx512(world.lanes, U, h);
-  if (world.lanes.level == SimdLevel::Avx2) return !shadowedAvx2(world.lanes, U, h);
+  if (world.lanes.level == SimdLevel::Avx512) return !sphere_avx512::shadowed(world.lanes, U, h);
+  if (world.lanes.level == SimdLevel::Avx2) return !sphere_avx2::shadowed(world.lanes, U, h);
 #endif
   for (const Sphere& s : world.table) {
     if (!s.castsShadow) continue;

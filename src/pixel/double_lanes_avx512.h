@@ -1,6 +1,6 @@
-// The lane operations of the vector trig kernel for AVX-512: eight doubles, masks in mask
-// registers. Included inside a namespace of its own, before trig_lanes_kernel.h
-// (<immintrin.h> and <cstdint> included first, outside it).
+// The lane operations of the vector kernels (trig_lanes_kernel.h, sphere_lanes_kernel.h)
+// for AVX-512: eight doubles, masks in mask registers. Included inside a namespace of its
+// own, before a kernel (<immintrin.h> and <cstdint> included first, outside it).
 #pragma once
 
 #define TARN_LANES_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
@@ -19,6 +19,7 @@ TARN_LANES Vec add(Vec a, Vec b) { return _mm512_add_pd(a, b); }
 TARN_LANES Vec sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
 TARN_LANES Vec mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
 TARN_LANES Vec div(Vec a, Vec b) { return _mm512_div_pd(a, b); }
+TARN_LANES Vec squareRoot(Vec v) { return _mm512_sqrt_pd(v); }
 // a b - p in one rounding: with p = a b rounded, the exact error of the product.
 TARN_LANES Vec productError(Vec a, Vec b, Vec p) { return _mm512_fmsub_pd(a, b, p); }
 TARN_LANES Vec neg(Vec v) {
@@ -31,6 +32,8 @@ TARN_LANES Vec magnitude(Vec v) {
 }
 // m ? b : a, lane by lane.
 TARN_LANES Vec select(Mask m, Vec a, Vec b) { return _mm512_mask_blend_pd(m, a, b); }
+// m ? v : +0, lane by lane.
+TARN_LANES Vec keep(Mask m, Vec v) { return _mm512_maskz_mov_pd(m, v); }
 // The magnitude of a with the sign of s.
 TARN_LANES Vec copySign(Vec a, Vec s) {
   return _mm512_castsi512_pd(_mm512_ternarylogic_epi64(
@@ -41,6 +44,7 @@ TARN_LANES Vec copySign(Vec a, Vec s) {
 TARN_LANES Mask less(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
 TARN_LANES Mask greater(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
 TARN_LANES Mask atLeast(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
+TARN_LANES Mask atMost(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
 TARN_LANES Mask equal(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
 TARN_LANES Mask unequal(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_OQ); }
 TARN_LANES Mask negative(Vec v) { return _mm512_movepi64_mask(_mm512_castpd_si512(v)); }

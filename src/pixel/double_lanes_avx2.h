@@ -1,6 +1,6 @@
-// The lane operations of the vector trig kernel for AVX2 with FMA: four doubles, masks as
-// all-ones lanes. Included inside a namespace of its own, before trig_lanes_kernel.h
-// (<immintrin.h> and <cstdint> included first, outside it).
+// The lane operations of the vector kernels (trig_lanes_kernel.h, sphere_lanes_kernel.h)
+// for AVX2 with FMA: four doubles, masks as all-ones lanes. Included inside a namespace of
+// its own, before a kernel (<immintrin.h> and <cstdint> included first, outside it).
 #pragma once
 
 #define TARN_LANES_TARGET __attribute__((target("avx2,fma,bmi2")))
@@ -21,12 +21,15 @@ TARN_LANES Vec add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
 TARN_LANES Vec sub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
 TARN_LANES Vec mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
 TARN_LANES Vec div(Vec a, Vec b) { return _mm256_div_pd(a, b); }
+TARN_LANES Vec squareRoot(Vec v) { return _mm256_sqrt_pd(v); }
 // a b - p in one rounding: with p = a b rounded, the exact error of the product.
 TARN_LANES Vec productError(Vec a, Vec b, Vec p) { return _mm256_fmsub_pd(a, b, p); }
 TARN_LANES Vec neg(Vec v) { return _mm256_xor_pd(v, _mm256_set1_pd(-0.0)); }
 TARN_LANES Vec magnitude(Vec v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
 // m ? b : a, lane by lane.
 TARN_LANES Vec select(Mask m, Vec a, Vec b) { return _mm256_blendv_pd(a, b, m.lanes); }
+// m ? v : +0, lane by lane.
+TARN_LANES Vec keep(Mask m, Vec v) { return _mm256_and_pd(m.lanes, v); }
 // The magnitude of a with the sign of s.
 TARN_LANES Vec copySign(Vec a, Vec s) {
   const __m256d sign = _mm256_set1_pd(-0.0);
@@ -37,6 +40,7 @@ TARN_LANES Vec copySign(Vec a, Vec s) {
 TARN_LANES Mask less(Vec a, Vec b) { return {_mm256_cmp_pd(a, b, _CMP_LT_OQ)}; }
 TARN_LANES Mask greater(Vec a, Vec b) { return {_mm256_cmp_pd(a, b, _CMP_GT_OQ)}; }
 TARN_LANES Mask atLeast(Vec a, Vec b) { return {_mm256_cmp_pd(a, b, _CMP_GE_OQ)}; }
+TARN_LANES Mask atMost(Vec a, Vec b) { return {_mm256_cmp_pd(a, b, _CMP_LE_OQ)}; }
 TARN_LANES Mask equal(Vec a, Vec b) { return {_mm256_cmp_pd(a, b, _CMP_EQ_OQ)}; }
 TARN_LANES Mask unequal(Vec a, Vec b) { return {_mm256_cmp_pd(a, b, _CMP_NEQ_OQ)}; }
 TARN_LANES Mask negative(Vec v) {
