@@ -79,8 +79,10 @@ void drawTunnelLight(const TunnelScene& scene, Lighting& lighting, float px, flo
 
 void convertTunnelLight(Lighting& lighting, BlockLightMask& mask) {
 #if TARN_X86_SIMD
-  if (simdLevel() == SimdLevel::Avx512 && convertTunnelLightAvx512(lighting, mask)) return;
-  if (simdLevel() == SimdLevel::Avx2 && convertTunnelLightAvx2(lighting, mask)) return;
+  const SimdLevel level = simdLevel();
+  if (level == SimdLevel::Avx512 && tunnel_light_avx512::convertTunnelLight(lighting, mask))
+    return;
+  if (level == SimdLevel::Avx2 && tunnel_light_avx2::convertTunnelLight(lighting, mask)) return;
 #endif
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
