@@ -7,12 +7,11 @@
 #include "pixel/simd_level.h"
 
 #if TARN_X86_SIMD
-#include <immintrin.h>
-
 #include <cstdint>
 
 #include "pixel/atan_table.h"
 #include "pixel/sin_cos_reduction.h"
+#include "pixel/simd_intrinsics.h"
 #include "pixel/sin_cos_table.h"
 
 namespace lanes_avx512 {

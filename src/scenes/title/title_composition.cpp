@@ -32,14 +32,14 @@ void composePortable(const TitleScene& scene, const TitlePicture& picture, uint3
 #if TARN_X86_SIMD
 
 // Red, green and blue levels into one screen word each.
-TITLE_AVX512 inline __m512i screenWords16(__m512i red, __m512i green, __m512i blue, __m512d b) {
+TARN_AVX512 inline __m512i screenWords16(__m512i red, __m512i green, __m512i blue, __m512d b) {
   return _mm512_ternarylogic_epi32(_mm512_slli_epi32(levels16(red, b), 16),
                                    _mm512_slli_epi32(levels16(green, b), 8), levels16(blue, b),
                                    0xFE);  // a | b | c
 }
 
 // The faded bytes of 64 palette indices: two 128-entry look-ups, picked by the index's top bit.
-TITLE_AVX512 inline __m512i fadedBytes64(const std::array<uint8_t, 256>& table, __m512i index,
+TARN_AVX512 inline __m512i fadedBytes64(const std::array<uint8_t, 256>& table, __m512i index,
                                          __mmask64 upperHalf) {
   const uint8_t* t = table.data();
   const __m512i lower =
@@ -50,7 +50,7 @@ TITLE_AVX512 inline __m512i fadedBytes64(const std::array<uint8_t, 256>& table, 
 }
 
 // Levels of 16 field words (plus faded bytes, 0 without a picture), computed.
-TITLE_AVX512 inline __m512i computedWords16(__m512i c, __m512i fr, __m512i fg, __m512i fb,
+TARN_AVX512 inline __m512i computedWords16(__m512i c, __m512i fr, __m512i fg, __m512i fb,
                                             __m512d b) {
   const __m512i channel = _mm512_set1_epi32(1023);
   const __m512i red = _mm512_and_si512(_mm512_add_epi32(fr, _mm512_srli_epi32(c, 20)), channel);
@@ -72,7 +72,7 @@ struct ByteLevels {
   __m512i upper[4];  // level[256..511]
   __m512i channelBytes, screenOrder;
 
-  TITLE_AVX512 explicit ByteLevels(const BrightnessTable& table) {
+  TARN_AVX512 explicit ByteLevels(const BrightnessTable& table) {
     for (int k = 0; k < 4; ++k) {
       lower[k] = _mm512_loadu_si512(table.level.data() + 64 * k);
       upper[k] = _mm512_loadu_si512(table.level.data() + 256 + 64 * k);
@@ -83,29 +83,29 @@ struct ByteLevels {
     screenOrder = _mm512_broadcast_i32x4(
         _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 8, 9, 10, -128, 11, 12, 13, -128));
   }
-  TITLE_AVX512 static __m512i look(const __m512i* table, __m512i i) {
+  TARN_AVX512 static __m512i look(const __m512i* table, __m512i i) {
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(i),
                                   _mm512_permutex2var_epi8(table[0], i, table[1]),
                                   _mm512_permutex2var_epi8(table[2], i, table[3]));
   }
-  TITLE_AVX512 __m512i channels(__m512i c) const {
+  TARN_AVX512 __m512i channels(__m512i c) const {
     return _mm512_multishift_epi64_epi8(channelBytes, c);
   }
-  TITLE_AVX512 __m512i words(__m512i levels) const {
+  TARN_AVX512 __m512i words(__m512i levels) const {
     return _mm512_shuffle_epi8(levels, screenOrder);
   }
   // Channel bytes 0..255.
-  TITLE_AVX512 __m512i levels(__m512i bytes) const { return look(lower, bytes); }
+  TARN_AVX512 __m512i levels(__m512i bytes) const { return look(lower, bytes); }
   // Channel bytes plus faded bytes: their sum is below 512; a byte sum below the channel
   // byte carried past 255.
-  TITLE_AVX512 __m512i levels(__m512i bytes, __m512i faded) const {
+  TARN_AVX512 __m512i levels(__m512i bytes, __m512i faded) const {
     const __m512i sum = _mm512_add_epi8(bytes, faded);
     return _mm512_mask_blend_epi8(_mm512_cmplt_epu8_mask(sum, bytes), look(lower, sum),
                                   look(upper, sum));
   }
 };
 
-TITLE_AVX512 void composeAvx512(const TitleScene& scene, const TitlePicture& picture,
+TARN_AVX512 void composeAvx512(const TitleScene& scene, const TitlePicture& picture,
                                 uint32_t* screen) {
   const PackedColor* field = scene.field.data() + FeedbackFirstVisibleRow * ScreenWidth;
   const __m512d b = _mm512_set1_pd(static_cast<double>(scene.brightness.factor));

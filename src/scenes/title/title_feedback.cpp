@@ -56,7 +56,7 @@ void feedbackPortable(TitleScene& scene, Random15& random) {
 struct GeneratorLanes {
   __m512i state, multiplier, increment;
 
-  TITLE_AVX512 explicit GeneratorLanes(uint32_t start) {
+  TARN_AVX512 explicit GeneratorLanes(uint32_t start) {
     alignas(64) uint32_t a[16], c[16];
     uint32_t an = 1, cn = 0;
     for (int j = 0; j < 16; ++j) {
@@ -70,11 +70,11 @@ struct GeneratorLanes {
     multiplier = _mm512_set1_epi32(int(an));
     increment = _mm512_set1_epi32(int(cn));
   }
-  TITLE_AVX512 void step() {
+  TARN_AVX512 void step() {
     state = _mm512_add_epi32(_mm512_mullo_epi32(state, multiplier), increment);
   }
   // The state after the last of the 16 draws the lanes now hold.
-  TITLE_AVX512 uint32_t last() const {
+  TARN_AVX512 uint32_t last() const {
     return uint32_t(_mm_extract_epi32(_mm512_extracti32x4_epi32(state, 3), 3));
   }
 };
@@ -88,7 +88,7 @@ struct NoiseLookup {
   __m128i shift;
   __m512i part[4];
 
-  TITLE_AVX512 explicit NoiseLookup(const NoiseTable& noise) : table(&noise) {
+  TARN_AVX512 explicit NoiseLookup(const NoiseTable& noise) : table(&noise) {
     uint32_t all = 0;
     for (PackedColor entry : noise) all |= entry;
     const int lowest = all ? __builtin_ctz(all) : 0;
@@ -99,7 +99,7 @@ struct NoiseLookup {
     shift = _mm_cvtsi32_si128(lowest);
   }
   // The entries the draws' low bytes (bits 16..23 of each state) pick.
-  TITLE_AVX512 __m512i operator()(__m512i state) const {
+  TARN_AVX512 __m512i operator()(__m512i state) const {
     const __m512i index = _mm512_srli_epi32(state, 16);
     if (!bytes) {
       return _mm512_i32gather_epi32(_mm512_and_si512(index, _mm512_set1_epi32(255)), table->data(),
@@ -118,7 +118,7 @@ struct NoiseLookup {
 // unless a cell samples one that an earlier cell of the same chunk writes (its sample lies
 // in the chunk, before it): such cells (in about a tenth of the chunks) are done again,
 // one by one in order.
-TITLE_AVX512 void feedbackAvx512(TitleScene& scene, Random15& random) {
+TARN_AVX512 void feedbackAvx512(TitleScene& scene, Random15& random) {
   PackedColor* field = scene.field.data();
   const PackedColor* centre = field + FeedbackCentreCell;
   const int32_t* wobble = scene.wobble.data();

@@ -1,17 +1,9 @@
 #pragma once
-// The vector intrinsics for the title's fast paths (x86-64 GCC/Clang builds outside
-// Windows only) and the target attribute of their AVX-512 functions.
-#include "pixel/simd_level.h"
+// The vector helpers shared by the title's fast paths (x86-64 GCC/Clang builds outside
+// Windows only).
+#include "pixel/simd_intrinsics.h"
 
 #if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-
-#define TITLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
 // The levels of 16 channel values 0..1023, computed instead of looked up. For a finite
 // b >= 0 (or -0) this is the table exactly: i has 10 significant bits and b 24, so i * b
@@ -19,7 +11,7 @@
 // The table gives trunc(min(x, 255)) for it either way: below 255.5 truncateToRange(x, 0,
 // 255) is 0 at x = 0 (or -0), 255 from 255 on and trunc(x) between; from 255.5 on it is
 // 255. Here: the same exact product, min with 255 (no NaN can occur), truncation.
-TITLE_AVX512 inline __m512i levels16(__m512i i, __m512d b) {
+TARN_AVX512 inline __m512i levels16(__m512i i, __m512d b) {
   const __m512d top = _mm512_set1_pd(255);
   const __m512d low =
       _mm512_min_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(i)), b), top);

@@ -22,7 +22,7 @@ namespace {
 #if TARN_X86_SIMD
 // The levels16 bytes of count values (the given bytes, or 0, 1, 2, ... when values is
 // null); count is a multiple of 16.
-TITLE_AVX512 void computedLevels(uint8_t* out, const uint8_t* values, int count, float factor) {
+TARN_AVX512 void computedLevels(uint8_t* out, const uint8_t* values, int count, float factor) {
   const __m512d b = _mm512_set1_pd(static_cast<double>(factor));
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (int k = 0; k < count; k += 16) {

@@ -1,13 +1,10 @@
 #include "scenes/tunnel/tunnel_blocks_x86.h"
 
 #if TARN_X86_SIMD
-#include <immintrin.h>
-
 #include "driver/screen.h"
+#include "pixel/simd_intrinsics.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
 #include "scenes/tunnel/tunnel_block_texels.h"
-
-#define TARN_AVX2 __attribute__((target("avx2,fma,bmi2")))
 
 // A block row in three passes over its 40 blocks, one pixel row of a block per vector: the
 // vector units work out every pixel's texel index and shade row, scalar loads fetch the

@@ -1,18 +1,10 @@
 #include "scenes/tunnel/tunnel_blocks_x86.h"
 
 #if TARN_X86_SIMD
-#include <immintrin.h>
-
 #include "driver/screen.h"
+#include "pixel/simd_intrinsics.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
 #include "scenes/tunnel/tunnel_block_texels.h"
-
-// GCC 12 reports the deliberately undefined vectors inside its AVX-512 intrinsics as
-// possibly uninitialised once they are inlined here.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 
 // A block row is drawn in three passes over its 40 blocks: the vector units work out every
 // pixel's texel index and shade level, scalar loads fetch the texels, and the vector units colour

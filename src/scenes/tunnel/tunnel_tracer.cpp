@@ -3,12 +3,8 @@
 
 #include "pixel/portable_math_lanes.h"
 #include "pixel/real_to_int.h"
-#include "pixel/simd_level.h"
+#include "pixel/simd_intrinsics.h"
 #include "scenes/tunnel/tunnel_grid.h"
-
-#if TARN_X86_SIMD
-#include <immintrin.h>
-#endif
 
 namespace {
 // 512 / 3.14159: a full turn spans 3 x 1,024 units of v, so the texture wraps three
@@ -107,8 +103,6 @@ void findRecords(const TraceCamera& c, ChunkRays& r) {
 }
 
 #if TARN_X86_SIMD
-#define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
-
 TARN_AVX512 __m512d wallDistance8(__m512d a, __m512d b, __m512d EE, __m512d radiusSquared) {
   const __m512d d =
       _mm512_sub_pd(_mm512_mul_pd(b, b), _mm512_mul_pd(a, _mm512_sub_pd(EE, radiusSquared)));
