@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "pixel/byte_planes_avx512.h"
 #include "pixel/glow_sprites.h"
 #include "pixel/simd_intrinsics.h"
 #include "pixel/simd_level.h"
@@ -59,20 +60,11 @@ TARN_AVX512 int lastLitEntryAvx512(const GlowProfile& profile) {
   return -1;
 }
 
-// Byte 16 L + 4 k + i (128-bit lane L) of a reordered index vector holds the index of
-// cell 16 k + 4 L + i, for k, L, i in 0..3: the lane-wise interleaving then gives the
-// cells' words in order.
-alignas(64) constexpr uint8_t CellOrder[64] = {
-    0,  1,  2,  3,  16, 17, 18, 19, 32, 33, 34, 35, 48, 49, 50, 51,  //
-    4,  5,  6,  7,  20, 21, 22, 23, 36, 37, 38, 39, 52, 53, 54, 55,  //
-    8,  9,  10, 11, 24, 25, 26, 27, 40, 41, 42, 43, 56, 57, 58, 59,  //
-    12, 13, 14, 15, 28, 29, 30, 31, 44, 45, 46, 47, 60, 61, 62, 63};
-
 // Profile entries 0..255 are split into byte planes (plane k holds bits 8k..8k+7), each
 // in Parts 64-byte vectors: a byte permutation looks up 64 entries, a two-table one 128.
 // 64 cells at a time: the byte indices are looked up in each byte plane, and the four
 // bytes of each cell are interleaved back into 32-bit entries that add as the portable
-// loop adds them (wrapping alike); the indices are first put in CellOrder. Profiles dark
+// loop adds them (wrapping alike); the indices are first put in plane order (pixel/byte_planes_avx512.h). Profiles dark
 // from entry 64 Parts on need only that many entries: larger indices read zero then.
 // `byteTable` must hold the clamped indices, and the profile must be dark from entry 255
 // on.
@@ -81,7 +73,7 @@ template <int Parts>
 TARN_AVX512 inline __attribute__((always_inline)) void lookUpCells(const __m512i (&plane)[4][Parts],
                                                                    __m512i indexBytes,
                                                                    __m512i (&d)[4]) {
-  const __m512i index = _mm512_permutexvar_epi8(_mm512_load_si512(CellOrder), indexBytes);
+  const __m512i index = inPlaneOrder(indexBytes);
   // Indices below 64 Parts (for Parts 3 and 4, below 128: those in the low two vectors).
   const __mmask64 near = Parts == 1 ? _mm512_testn_epi8_mask(index, _mm512_set1_epi8(char(0xC0)))
                                     : ~_mm512_movepi8_mask(index);
@@ -104,14 +96,7 @@ TARN_AVX512 inline __attribute__((always_inline)) void lookUpCells(const __m512i
       b[k] = _mm512_mask_blend_epi8(near, high, low);
     }
   }
-  const __m512i w0 = _mm512_unpacklo_epi8(b[0], b[1]);
-  const __m512i w1 = _mm512_unpackhi_epi8(b[0], b[1]);
-  const __m512i w2 = _mm512_unpacklo_epi8(b[2], b[3]);
-  const __m512i w3 = _mm512_unpackhi_epi8(b[2], b[3]);
-  d[0] = _mm512_unpacklo_epi16(w0, w2);
-  d[1] = _mm512_unpackhi_epi16(w0, w2);
-  d[2] = _mm512_unpacklo_epi16(w1, w3);
-  d[3] = _mm512_unpackhi_epi16(w1, w3);
+  wordsFromBytePlanes(b, d);
 }
 
 // Adds the cells of d[0 .. Vectors - 1] to the cells at p that `inside` marks (its bits

@@ -2,6 +2,7 @@
 
 #if TARN_X86_SIMD
 #include "driver/screen.h"
+#include "pixel/byte_planes_avx512.h"
 #include "pixel/simd_intrinsics.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
 #include "scenes/tunnel/tunnel_block_texels.h"
@@ -121,12 +122,9 @@ TARN_AVX512 uint32_t blockWords512(uint16_t* indices, uint8_t* levels, const Blo
 template <int Planes>
 TARN_AVX512 void colourBlock512(__m512i colours[4], const ShadePlanes& planes,
                                 const uint8_t* texels, const uint8_t* levels, uint32_t present) {
-  // Unpacking four byte vectors into colours leaves position 16 l + 4 k + i in quarter l of
-  // colour vector k; arranging the bytes first puts pixel 16 k + 4 l + i there.
-  const __m512i order =
-      byteControl([](int q) { return 16 * ((q / 4) % 4) + 4 * (q / 16) + q % 4; });
-  const __m512i texel = _mm512_permutexvar_epi8(order, _mm512_load_si512(texels));
-  const __m512i level = _mm512_permutexvar_epi8(order, _mm512_load_si512(levels));
+  // The texels and levels in plane order, so that the colours come out in pixel order.
+  const __m512i texel = inPlaneOrder(_mm512_load_si512(texels));
+  const __m512i level = inPlaneOrder(_mm512_load_si512(levels));
   const __mmask64 upperHalf = _mm512_movepi8_mask(texel);  // texels 128..255
   __m512i byte[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(),
                      _mm512_setzero_si512()};
@@ -143,14 +141,7 @@ TARN_AVX512 void colourBlock512(__m512i colours[4], const ShadePlanes& planes,
       byte[p] = _mm512_mask_mov_epi8(byte[p], here & upperHalf, high);
     }
   }
-  const __m512i lo01 = _mm512_unpacklo_epi8(byte[0], byte[1]);
-  const __m512i hi01 = _mm512_unpackhi_epi8(byte[0], byte[1]);
-  const __m512i lo23 = _mm512_unpacklo_epi8(byte[2], byte[3]);
-  const __m512i hi23 = _mm512_unpackhi_epi8(byte[2], byte[3]);
-  colours[0] = _mm512_unpacklo_epi16(lo01, lo23);
-  colours[1] = _mm512_unpackhi_epi16(lo01, lo23);
-  colours[2] = _mm512_unpacklo_epi16(hi01, hi23);
-  colours[3] = _mm512_unpackhi_epi16(hi01, hi23);
+  wordsFromBytePlanes(byte, colours);
 }
 
 // The colours of a block whose levels all have one colour each.
