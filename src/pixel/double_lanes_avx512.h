@@ -1,6 +1,7 @@
-// The lane operations of the vector kernels (trig_lanes_kernel.h, sphere_lanes_kernel.h)
-// for AVX-512: eight doubles, masks in mask registers. Included inside a namespace of its
-// own, before a kernel (<immintrin.h> and <cstdint> included first, outside it).
+// The lane operations of the vector kernels (trig_lanes_kernel.h, glow_profile_kernel.h,
+// sphere_lanes_kernel.h) for AVX-512: eight doubles, masks in mask registers.
+// Included inside a namespace of its own, before a kernel (<immintrin.h> and <cstdint>
+// included first, outside it).
 #pragma once
 
 #define TARN_LANES_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
@@ -20,6 +21,9 @@ TARN_LANES Vec sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
 TARN_LANES Vec mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
 TARN_LANES Vec div(Vec a, Vec b) { return _mm512_div_pd(a, b); }
 TARN_LANES Vec squareRoot(Vec v) { return _mm512_sqrt_pd(v); }
+// The instructions' own rules: b where either is NaN (or both are zeros).
+TARN_LANES Vec minOf(Vec a, Vec b) { return _mm512_min_pd(a, b); }
+TARN_LANES Vec maxOf(Vec a, Vec b) { return _mm512_max_pd(a, b); }
 // a b - p in one rounding: with p = a b rounded, the exact error of the product.
 TARN_LANES Vec productError(Vec a, Vec b, Vec p) { return _mm512_fmsub_pd(a, b, p); }
 TARN_LANES Vec neg(Vec v) {
@@ -62,6 +66,9 @@ TARN_LANES Index clamped(Index i, int last) {
 }
 TARN_LANES Index plus(Index i, int n) { return _mm256_add_epi32(i, _mm256_set1_epi32(n)); }
 TARN_LANES Index plus(Index i, Index j) { return _mm256_add_epi32(i, j); }
+TARN_LANES void storeIndex(int32_t* p, Index i) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), i);
+}
 TARN_LANES Index andBits(Index i, int n) { return _mm256_and_si256(i, _mm256_set1_epi32(n)); }
 TARN_LANES Index xorBits(Index i, int n) { return _mm256_xor_si256(i, _mm256_set1_epi32(n)); }
 template <int N>

@@ -33,94 +33,28 @@ struct StepInputs {
   double peak[3];    // red, green and half the blue core peak
 };
 
-// Four steps at once, each lane doing the scalar step's operations in its order.
-// truncateToRange(v, 0, 1024) is max(v, 0) (which gives 0 for NaN: the second operand
-// wins), then min(., 1024), then truncation.
-__attribute__((target("avx2,fma,bmi2"))) __m128i sampleLevelsAvx2(__m256d value, int max) {
-  const __m256d bounded =
-      _mm256_min_pd(_mm256_max_pd(value, _mm256_setzero_pd()), _mm256_set1_pd(1024.0));
-  const __m128i level = _mm_sub_epi32(_mm256_cvttpd_epi32(bounded), _mm_set1_epi32(2));
-  return _mm_min_epi32(_mm_max_epi32(level, _mm_setzero_si128()), _mm_set1_epi32(max));
-}
+namespace profile_avx512 {
+#include "pixel/double_lanes_avx512.h"
+#include "pixel/glow_profile_kernel.h"
+}  // namespace profile_avx512
 
-// Ringless: every ring strength is zero and every falloff finite and at least 1 (the
-// sharpness finite and not negative, the radii finite), so each ring term is a zero
-// whose sign the truncation ignores: the steps skip its division.
-template <bool Ringless>
-__attribute__((target("avx2,fma,bmi2"))) void profileStepsAvx2(GlowProfile& profile, int steps,
-                                                               const StepInputs& in) {
-  alignas(16) uint32_t levels[252];
-  const __m256d m = _mm256_set1_pd(in.m), g = _mm256_set1_pd(in.g), one = _mm256_set1_pd(1.0);
-  __m256d step = _mm256_setr_pd(0.0, 2.0, 4.0, 6.0);
-  for (int j = 0; j < steps; j += 4) {
-    const __m256d f = _mm256_div_pd(one, _mm256_add_pd(_mm256_mul_pd(step, m), one));
-    __m128i channel[3];
-    for (int k = 0; k < 3; ++k) {
-      const __m256d core = _mm256_mul_pd(f, _mm256_set1_pd(in.peak[k]));
-      __m256d value = core;
-      if constexpr (!Ringless) {
-        const __m256d d = _mm256_sub_pd(step, _mm256_set1_pd(in.radius[k]));
-        const __m256d falloff = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(d, d), g), one);
-        value = _mm256_add_pd(_mm256_div_pd(_mm256_set1_pd(in.ring[k]), falloff), core);
-      }
-      channel[k] = sampleLevelsAvx2(value, k == 2 ? 255 : 511);
-    }
-    const __m128i cell = _mm_add_epi32(
-        _mm_add_epi32(_mm_slli_epi32(channel[0], 21), _mm_slli_epi32(channel[1], 10)), channel[2]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(levels + j), cell);
-    step = _mm256_add_pd(step, _mm256_set1_pd(8.0));
-  }
-  for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
-}
-
-// The same steps eight at a time (a division of eight lanes takes here about as long as
-// one of four).
-TARN_AVX512 __m256i sampleLevelsAvx512(__m512d value, int max) {
-  const __m512d bounded =
-      _mm512_min_pd(_mm512_max_pd(value, _mm512_setzero_pd()), _mm512_set1_pd(1024.0));
-  const __m256i level = _mm256_sub_epi32(_mm512_cvttpd_epi32(bounded), _mm256_set1_epi32(2));
-  return _mm256_min_epi32(_mm256_max_epi32(level, _mm256_setzero_si256()), _mm256_set1_epi32(max));
-}
-
-template <bool Ringless>
-TARN_AVX512 void profileStepsAvx512(GlowProfile& profile, int steps, const StepInputs& in) {
-  alignas(32) uint32_t levels[256];
-  const __m512d m = _mm512_set1_pd(in.m), g = _mm512_set1_pd(in.g), one = _mm512_set1_pd(1.0);
-  __m512d step = _mm512_setr_pd(0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0);
-  for (int j = 0; j < steps; j += 8) {
-    const __m512d f = _mm512_div_pd(one, _mm512_add_pd(_mm512_mul_pd(step, m), one));
-    __m256i channel[3];
-    for (int k = 0; k < 3; ++k) {
-      const __m512d core = _mm512_mul_pd(f, _mm512_set1_pd(in.peak[k]));
-      __m512d value = core;
-      if constexpr (!Ringless) {
-        const __m512d d = _mm512_sub_pd(step, _mm512_set1_pd(in.radius[k]));
-        const __m512d falloff = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(d, d), g), one);
-        value = _mm512_add_pd(_mm512_div_pd(_mm512_set1_pd(in.ring[k]), falloff), core);
-      }
-      channel[k] = sampleLevelsAvx512(value, k == 2 ? 255 : 511);
-    }
-    const __m256i cell = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_slli_epi32(channel[0], 21), _mm256_slli_epi32(channel[1], 10)),
-        channel[2]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(levels + j), cell);
-    step = _mm512_add_pd(step, _mm512_set1_pd(16.0));
-  }
-  for (int j = 0; j < ProfileEntriesWritten; ++j) profile.entries[j] = j < steps ? levels[j] : 0;
-}
+namespace profile_avx2 {
+#include "pixel/double_lanes_avx2.h"
+#include "pixel/glow_profile_kernel.h"
+}  // namespace profile_avx2
 
 void profileSteps(GlowProfile& profile, int steps, const StepInputs& in, SimdLevel level) {
   bool ringless = std::isfinite(in.g) && in.g >= 0;
   for (int k = 0; k < 3; ++k) ringless = ringless && in.ring[k] == 0 && std::isfinite(in.radius[k]);
   if (level == SimdLevel::Avx512) {
     if (ringless)
-      profileStepsAvx512<true>(profile, steps, in);
+      profile_avx512::profileSteps<true>(profile, steps, in);
     else
-      profileStepsAvx512<false>(profile, steps, in);
+      profile_avx512::profileSteps<false>(profile, steps, in);
   } else if (ringless) {
-    profileStepsAvx2<true>(profile, steps, in);
+    profile_avx2::profileSteps<true>(profile, steps, in);
   } else {
-    profileStepsAvx2<false>(profile, steps, in);
+    profile_avx2::profileSteps<false>(profile, steps, in);
   }
 }
 #endif
