@@ -26,7 +26,7 @@ const char* const CaptureUsage =
     "  --song-times OUT     each written frame's song time, one per line (a --times file)\n"
     "  --fps N              frames per second (default 60)\n"
     "  --scale K            video pixels per demo pixel, nearest neighbour (default 4)\n"
-    "  --video-quality Q    high (default: CRF 15, preset veryfast) or small\n"
+    "  --video-quality Q    high (default: CRF 16, preset superfast) or small\n"
     "                       (CRF 28, slower preset, 128 kbit/s sound: a file to send)\n"
     "  --start S            write frames from S seconds on (earlier frames are still drawn)\n"
     "  --duration S         write S seconds of frames (more than the demo: to its end)\n"
