@@ -4,12 +4,17 @@
 #include "pixel/simd_level.h"
 
 #if TARN_X86_SIMD
-// GCC 12 reports the intrinsics' own undefined start values as uninitialised.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
+// GCC 12 reports the intrinsics' own undefined start values as uninitialised (Clang has
+// no such warning, nor the -Wmaybe-uninitialized group).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
 
 #define TARN_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 #define TARN_AVX2 __attribute__((target("avx2,fma,bmi2")))
