@@ -10,12 +10,12 @@ float frameTime(uint32_t positionWord) {
   return static_cast<float>(songTimeFromPosition(positionWord));
 }
 
-// A frame starts black. Every step but the sphere scene draws every word of the screen,
-// and the sphere scene every row but the top one; the rows below the screen are never
-// drawn or shown. So only that top row is cleared, and only for the sphere scene: the
-// frames are those of clearing the whole frame memory, without writing 300 KB a frame.
-void runFramePass(Demo& demo, float t) {
-  uint32_t* screen = demo.screenPixels();
+// Every step draws every word of the screen (the sphere scene's top row black), and the
+// rows below the screen are never drawn or shown, so nothing is cleared first: the frames
+// are those of clearing the whole frame memory, without writing 300 KB a frame.
+void runFramePass(Demo& demo, float t) { runFramePass(demo, t, demo.screenPixels()); }
+
+void runFramePass(Demo& demo, float t, uint32_t* screen) {
   const ScheduledStep s = scheduleFor(t, demo.random);
   switch (s.step) {
     case SceneStep::Title:
@@ -28,7 +28,6 @@ void runFramePass(Demo& demo, float t) {
       tunnelFrame(demo.tunnel, demo.lighting, demo.pictures, screen, s.first);
       break;
     case SceneStep::Spheres:
-      FillWords(screen, ScreenWidth, 0);
       sphereSceneFrame(demo.spheres, screen, s.first);
       break;
     case SceneStep::Finale:

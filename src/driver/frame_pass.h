@@ -1,11 +1,15 @@
 #pragma once
-// One pass of the frame loop without presentation: clear the whole frame memory, pick
-// the scene step for t, draw it.
+// One pass of the frame loop without presentation: pick the scene step for t, draw it.
+// Every step draws every word of the screen, so the frame is the same whatever the
+// memory held before.
 #include "driver/demo.h"
 
 void WhiteFlash(uint32_t* screen);
 
 void runFramePass(Demo& demo, float t);
+
+// The same pass drawn into another screen (ScreenWords words) than the demo's own.
+void runFramePass(Demo& demo, float t, uint32_t* screen);
 
 // The song time of a position word as the frame loop holds it: a 32-bit float.
 float frameTime(uint32_t positionWord);

@@ -13,7 +13,7 @@ TEST(FramePass, WhiteFlashFillsTheShownFrame) {
   EXPECT_EQ(demo->random.state, 1u);  // the flash draws no random numbers
 }
 
-// The pass clears only what a scene leaves undrawn, so whatever the frame memory held
+// The pass clears nothing (every step draws every word), so whatever the frame memory held
 // before must not show: a frame drawn over garbage is the frame drawn over the last one.
 TEST(FramePass, NoSceneShowsWhatTheFrameMemoryHeldBefore) {
   const struct {

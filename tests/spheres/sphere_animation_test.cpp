@@ -74,7 +74,7 @@ TEST_F(Animated, FramesShowTheSpheresFromTheSecondFrameOn) {
   int lit = 0;
   for (int i = 320; i < 320 * 200; ++i) lit += (screen[i] & 0xFFFFFF) != 0;
   EXPECT_GT(lit, 320 * 100);
-  for (int x = 0; x < 320; ++x) EXPECT_EQ(screen[x], 0u);  // row 0 is left alone
+  for (int x = 0; x < 320; ++x) EXPECT_EQ(screen[x], 0u);  // row 0 is black
   for (int i = 320 * 200; i < 320 * 240; ++i) ASSERT_EQ(screen[i], 0u);
 
   // The same frames from a fresh scene are the same bit for bit.

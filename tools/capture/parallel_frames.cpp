@@ -182,14 +182,11 @@ void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
       spare_.pop_back();
     }
   }
-  // The title and the spheres draw every shown word themselves (the spheres all but row
-  // 0, which the frame loop's clear leaves black), so the two chains draw straight into
-  // the frame; the clear of the rest of the frame memory shows nowhere.
+  // The title and the spheres draw every shown word themselves, so the two chains draw
+  // straight into the frame.
   if (lane == Lane::Title) {
-    const ScheduledStep s = scheduleFor(t, demo.random);
-    drawTitle(demo.title, demo.pictures, demo.random, frame, s.first, s.second);
+    runFramePass(demo, t, frame);
   } else if (lane == Lane::Spheres) {
-    std::fill_n(frame, ScreenWidth, 0u);
     sphereRays_->framePass(demo, t, frame);
   } else {
     runFramePass(demo, t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "driver/fill_words.h"
 #include "driver/schedule.h"
 #include "scenes/spheres/post_process.h"
 #include "scenes/spheres/sphere_animation.h"
@@ -50,6 +51,7 @@ void SphereRayTeam::framePass(Demo& demo, float t, uint32_t* screen) {
   const ScheduledStep s = scheduleFor(t, demo.random);
   animateSpheres(demo.spheres, s.first);
   sample(demo.spheres);
+  FillWords(screen, ScreenWidth, 0);  // as sphereSceneFrame: the top row black
   postProcessFrame(demo.spheres, screen);
 }
 

@@ -18,6 +18,7 @@ bool initSphereScene(SphereScene& scene) {
 }
 
 void sphereSceneFrame(SphereScene& scene, uint32_t* screen, float t) {
+  FillWords(screen, ScreenWidth, 0);  // the top row shows no cells: black
   animateSpheres(scene, t);
   sampleFrame(scene);
   postProcessFrame(scene, screen);

@@ -29,5 +29,6 @@ struct SphereScene {
 // when the grid cannot be allocated (the program then ends with status 1).
 bool initSphereScene(SphereScene& scene);
 
-// One sphere frame at scene time t, drawing screen rows 0..199 (row 0 stays as it is).
+// One sphere frame at scene time t, drawing screen rows 0..199 (row 0 black: it shows no
+// cells).
 void sphereSceneFrame(SphereScene& scene, uint32_t* screen, float t);
