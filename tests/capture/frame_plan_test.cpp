@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/frame_pass.h"
-#include "fake_song.h"
-
 #include <cmath>
 #include <vector>
+
+#include "driver/frame_pass.h"
+#include "fake_song.h"
 
 TEST(FrameSample, IsTheRoundedInstantOfTheFrame) {
   struct Case {
@@ -16,11 +16,10 @@ TEST(FrameSample, IsTheRoundedInstantOfTheFrame) {
     int fps;
     uint64_t sample;
   } cases[] = {
-      {0, 60, 0},       {1, 60, 735},          {9000, 60, 6615000},
-      {1, 7, 6300},     {2, 7, 12600},         {1, 9, 4900},
-      {1, 88200, 1},    // exactly half a sample: rounds up
-      {3, 1000, 132},   // 132.3
-      {7, 1000, 309},   // 308.7
+      {0, 60, 0},     {1, 60, 735}, {9000, 60, 6615000}, {1, 7, 6300},
+      {2, 7, 12600},  {1, 9, 4900}, {1, 88200, 1},  // exactly half a sample: rounds up
+      {3, 1000, 132},                               // 132.3
+      {7, 1000, 309},                               // 308.7
   };
   for (const Case& c : cases)
     EXPECT_EQ(frameSample(c.frame, c.fps), c.sample) << c.frame << " at " << c.fps << " fps";
@@ -91,11 +90,50 @@ TEST(FramePlan, SpansWithoutFramesAreRefused) {
   FakeSong song;
   FramePlan plan;
   const std::string pastEnd = planFrames(song, 60, {500, -1}, false, plan);
-  EXPECT_NE(pastEnd.find("--start 500.000 s is past the end of the demo"), std::string::npos) << pastEnd;
+  EXPECT_NE(pastEnd.find("--start 500.000 s is past the end of the demo"), std::string::npos)
+      << pastEnd;
   const std::string tooShort = planFrames(song, 10, {0.05, 0.01}, false, plan);
   EXPECT_NE(tooShort.find("holds no frame at 10 fps"), std::string::npos) << tooShort;
   FakeSong silent(0);
   EXPECT_EQ(planFrames(silent, 60, {}, false, plan), "the module holds no sound");
+}
+
+// One rule for both kinds of span: it holds the frames whose instant (seconds) or song
+// time (orders) lies in [from, to), exact ends included and however small the span.
+TEST(FramePlan, SpanHoldsTheFramesWhoseInstantLiesInIt) {
+  constexpr uint64_t None = ~uint64_t(0);
+  struct Case {
+    int fps;
+    CaptureSpan span;
+    uint64_t first, end;  // None: refused as holding no frame
+  } cases[] = {
+      {60, {0, 1e-9}, 0, 1},             // frame 0 at 0 s lies in [0, 1e-9)
+      {60, {0, 1e-320}, 0, 1},           // a subnormal duration too
+      {60, {5, 1e-320}, 300, 301},       // 5 + 1e-320 is 5 in doubles; frame 300 is at 5 s
+      {30, {0.7, 0.1}, 21, 24},          // 0.7 * 30 rounds above 21; frame 21 is at 0.7 s
+      {60, {1.0, 0.5}, 60, 90},          // frame 90 stands exactly at the end: left out
+      {10, {0.05, 0.01}, None, None},    // between frames 0 and 1
+      {60, {0, -1, 0, 1e-320}, 0, 1},    // song time 0 lies in [0, 1e-320)
+      {60, {0, -1, 1.5625, -1}, 60, 0},  // frame 60's song time is exactly 1.5625: kept
+      {60, {0, -1, 0, 1.5625}, 0, 60},   // ... and left out by a span ending there
+  };
+  for (const Case& c : cases) {
+    FakeSong song;
+    FramePlan plan;
+    const std::string error = planFrames(song, c.fps, c.span, false, plan);
+    const std::string label = std::to_string(c.span.start) + " " + std::to_string(c.span.duration) +
+                              " " + std::to_string(c.span.fromOrder) + " " +
+                              std::to_string(c.span.toOrder);
+    if (c.first == None) {
+      EXPECT_NE(error.find("holds no frame"), std::string::npos) << label << ": " << error;
+      continue;
+    }
+    ASSERT_EQ(error, "") << label;
+    EXPECT_EQ(plan.firstKept, c.first) << label;
+    if (c.end != 0) {
+      EXPECT_EQ(plan.endKept, c.end) << label;
+    }
+  }
 }
 
 // --from 14 --to 18: the frames whose song time lies in [14, 18), and their sound.

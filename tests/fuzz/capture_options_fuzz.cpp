@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (o.fps < 1 || o.fps > 1000 || o.scale < 1 || o.scale > 16) __builtin_trap();
   if (!(o.start >= 0) || !(o.duration == -1 || o.duration > 0)) __builtin_trap();
   if (o.fromOrder >= 0 && o.toOrder >= 0 && !(o.toOrder > o.fromOrder)) __builtin_trap();
+  // A value that begins with "--" is an option the user meant, never a file name.
+  for (const std::string* file : {&o.timesFile, &o.rawFile, &o.videoFile, &o.pngDir, &o.wavFile,
+                                  &o.contactSheetFile, &o.songTimesFile})
+    if (file->compare(0, 2, "--") == 0) __builtin_trap();
   if (o.timesMode()) {
     if (o.rawFile.empty() || !o.videoFile.empty() || !o.pngDir.empty() || !o.wavFile.empty())
       __builtin_trap();

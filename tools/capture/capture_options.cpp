@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 const char* const CaptureUsage =
     "usage: tarn-capture --times FILE --raw OUT\n"
@@ -97,11 +98,19 @@ std::string parseAmount(const std::string& option, const std::string& text, cons
   into = value;
   return {};
 }
+
+// The options that name a file the run writes: each names one output, so a second one
+// would silently drop the first.
+bool namesAnOutput(const std::string& option) {
+  return option == "--raw" || option == "--video" || option == "--png-dir" || option == "--wav" ||
+         option == "--contact-sheet" || option == "--song-times";
+}
 }  // namespace
 
 std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) {
   bool playOption = false;  // any option of the playing capture
   bool secondsSpan = false;
+  std::map<std::string, std::string> given;  // each option's value, as first given
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string text;
@@ -109,6 +118,17 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
       if (i + 1 >= argc) return "option " + arg + " needs a value";  // arg is one of ours
       into = argv[++i];
       if (into.empty()) return "option " + arg + " needs a non-empty value";
+      // "--raw --wav x": the user left out a value; a file of that name is "./--wav".
+      if (into.compare(0, 2, "--") == 0)
+        return "option " + arg + " needs a value, not the option '" + shown(into) +
+               "' (name a file that begins with - as ./" + shown(into) + ")";
+      const auto [earlier, first] = given.emplace(arg, into);
+      if (!first && namesAnOutput(arg))
+        return "option " + arg + " is given twice ('" + shown(earlier->second) + "' and '" +
+               shown(into) + "'): one run writes one file of each kind";
+      if (!first && earlier->second != into)
+        return "option " + arg + " is given twice with different values ('" +
+               shown(earlier->second) + "' and '" + shown(into) + "')";
       return {};
     };
     std::string error;

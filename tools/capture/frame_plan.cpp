@@ -67,14 +67,30 @@ class RenderedSong {
   uint64_t begin_ = NoFrame, end_ = NoFrame;
 };
 
-// Seconds as a frame index, rounded up: frame k belongs to [start, end) when
-// start <= k / fps < end. The small allowance keeps 1.0 s at 60 fps at frame 60. Times
-// too far out for a frame index (or infinite) are NoFrame: beyond any demo.
+// Frame k stands at the instant k / fps and belongs to the span [start, start + duration)
+// when start <= k / fps and k / fps - start < duration, compared as doubles: the same rule
+// as a span in orders, which compares each frame's song time with its ends. (The
+// difference, not the sum start + duration, so that a duration far smaller than start
+// still holds the frame at start.) inSpan says whether the instant is far enough;
+// the first frame for which it holds is found from an estimate, a step or two away.
+// Times too far out for a frame index (or infinite) are NoFrame: beyond any demo.
+template <typename Reached>
+uint64_t firstFrameWhere(double estimate, int fps, Reached reached) {
+  if (!(estimate < 1e15)) return NoFrame;
+  uint64_t k = estimate > 0 ? static_cast<uint64_t>(estimate) : 0;
+  while (k > 0 && reached(static_cast<double>(k - 1) / fps)) --k;
+  while (!reached(static_cast<double>(k) / fps)) ++k;
+  return k;
+}
+
 uint64_t firstFrameAtOrAfter(double seconds, int fps) {
-  const double frames = std::ceil(seconds * fps - 1e-6);
-  if (!(frames > 0)) return 0;
-  if (frames >= 1e18) return NoFrame;
-  return static_cast<uint64_t>(frames);
+  return firstFrameWhere(seconds * fps, fps, [&](double instant) { return instant >= seconds; });
+}
+
+// The first frame past the span: the first whose instant lies duration or more after start.
+uint64_t firstFrameAfter(double start, double duration, int fps) {
+  return firstFrameWhere((start + duration) * fps, fps,
+                         [&](double instant) { return instant - start >= duration; });
 }
 
 std::string number(double value, const char* unit) {
@@ -102,7 +118,7 @@ std::string planFrames(SongTimeline& song, int fps, const CaptureSpan& span, boo
   // In seconds the span is known now; in orders it is found frame by frame.
   plan.firstKept = byOrder ? NoFrame : firstFrameAtOrAfter(span.start, fps);
   plan.endKept =
-      byOrder || span.duration < 0 ? NoFrame : firstFrameAtOrAfter(span.start + span.duration, fps);
+      byOrder || span.duration < 0 ? NoFrame : firstFrameAfter(span.start, span.duration, fps);
   if (!byOrder && plan.endKept != NoFrame && plan.firstKept >= plan.endKept)
     return "--duration " + number(span.duration, " s") + " holds no frame at " +
            std::to_string(fps) + " fps";
