@@ -3,6 +3,7 @@
 #include "driver/fill_words.h"
 #include "driver/schedule.h"
 #include "driver/song_clock.h"
+#include "scenes/spheres/frame_sampling.h"
 
 void WhiteFlash(uint32_t* screen) { FillWords(screen, ScreenWords, 0x00FFFFFF); }
 
@@ -16,6 +17,10 @@ float frameTime(uint32_t positionWord) {
 void runFramePass(Demo& demo, float t) { runFramePass(demo, t, demo.screenPixels()); }
 
 void runFramePass(Demo& demo, float t, uint32_t* screen) {
+  runFramePass(demo, t, screen, tracedInTurn());
+}
+
+void runFramePass(Demo& demo, float t, uint32_t* screen, CellTracer& sphereCells) {
   const ScheduledStep s = scheduleFor(t, demo.random);
   switch (s.step) {
     case SceneStep::Title:
@@ -28,7 +33,7 @@ void runFramePass(Demo& demo, float t, uint32_t* screen) {
       tunnelFrame(demo.tunnel, demo.lighting, demo.pictures, screen, s.first);
       break;
     case SceneStep::Spheres:
-      sphereSceneFrame(demo.spheres, screen, s.first);
+      sphereSceneFrame(demo.spheres, screen, s.first, sphereCells);
       break;
     case SceneStep::Finale:
       drawFinale(demo.finale, demo.lighting, demo.pictures, screen, s.first);

@@ -11,6 +11,9 @@ void runFramePass(Demo& demo, float t);
 // The same pass drawn into another screen (ScreenWords words) than the demo's own.
 void runFramePass(Demo& demo, float t, uint32_t* screen);
 
+// The same again, a sphere frame's cells traced by the given tracer (frame_sampling.h).
+void runFramePass(Demo& demo, float t, uint32_t* screen, CellTracer& sphereCells);
+
 // The song time of a position word as the frame loop holds it: a 32-bit float.
 float frameTime(uint32_t positionWord);
 

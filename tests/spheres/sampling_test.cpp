@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pixel/simd_level.h"
-#include "scenes/spheres/adaptive_sampling.h"
+#include "scenes/spheres/frame_sampling.h"
 #include "scenes/spheres/splat_table.h"
 
 namespace {
@@ -17,6 +17,13 @@ namespace {
 struct FreshScene : ::testing::Test {
   SphereScene scene;
   void SetUp() override { ASSERT_TRUE(initSphereScene(scene)); }
+  // The grid's ages, as a frame's picks start from them.
+  const uint8_t* ages() {
+    copyAges(scene.grid, scene.batch.ages.get());
+    return scene.batch.ages.get();
+  }
+  CellPick nextPick() { return pickCell(scene, scene.random, ages()); }
+  int priority(int x, int y) { return cellPriority(scene, ages(), x, y); }
 };
 
 TEST(SceneRandom, FollowsItsRecurrenceFromZero) {
@@ -60,10 +67,10 @@ TEST_F(FreshScene, FirstCandidatesTieAt137AndTheFirstIsKept) {
   for (int i = 0; i < 4; ++i) {
     x[i] = replay.next(154) + 3;
     y[i] = replay.next(190) + 5;
-    EXPECT_EQ(cellPriority(scene, x[i], y[i]), 137);
+    EXPECT_EQ(priority(x[i], y[i]), 137);
   }
   EXPECT_EQ(x[0], 3);
-  const CellPick pick = pickCell(scene);
+  const CellPick pick = nextPick();
   EXPECT_EQ(pick.x, x[0]);
   EXPECT_EQ(pick.y, y[0]);
 }
@@ -81,8 +88,8 @@ TEST_F(FreshScene, StrictlyHigherPriorityWins) {
   CellPick c[4];
   nextCandidates(scene, c);
   scene.blocks.block[c[2].y / 8][c[2].x / 8].blockError = 10;  // the full bonus of 100
-  EXPECT_EQ(cellPriority(scene, c[2].x, c[2].y), 228);
-  CellPick pick = pickCell(scene);
+  EXPECT_EQ(priority(c[2].x, c[2].y), 228);
+  CellPick pick = nextPick();
   EXPECT_EQ(pick.x, c[2].x);
   EXPECT_EQ(pick.y, c[2].y);
 
@@ -90,16 +97,16 @@ TEST_F(FreshScene, StrictlyHigherPriorityWins) {
   nextCandidates(scene, c);
   scene.grid.sample(c[0].x, c[0].y) = 0x7F000000;
   scene.grid.sample(c[2].x, c[2].y) = 0x7F000000;
-  pick = pickCell(scene);
-  EXPECT_EQ(cellPriority(scene, c[1].x, c[1].y), cellPriority(scene, c[3].x, c[3].y));
+  pick = nextPick();
+  EXPECT_EQ(priority(c[1].x, c[1].y), priority(c[3].x, c[3].y));
   EXPECT_EQ(pick.x, c[1].x);
   EXPECT_EQ(pick.y, c[1].y);
 }
 
 TEST(SampleByte, ScalesClampsAndTruncates) {
-  const std::pair<double, int> cases[] = {{0, 0},       {0.0078, 0},  {1.0, 127}, {1.999, 253},
-                                          {2.0, 254},   {1e30, 254},  {-1, 0},    {NAN, 0},
-                                          {INFINITY, 254}};
+  const std::pair<double, int> cases[] = {{0, 0},       {0.0078, 0}, {1.0, 127},
+                                          {1.999, 253}, {2.0, 254},  {1e30, 254},
+                                          {-1, 0},      {NAN, 0},    {INFINITY, 254}};
   for (const auto& [scaled, byte] : cases) EXPECT_EQ(sampleByte(scaled), byte) << scaled;
 }
 

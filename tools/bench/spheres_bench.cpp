@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_fixture.h"
-#include "scenes/spheres/adaptive_sampling.h"
+#include "scenes/spheres/frame_sampling.h"
 #include "scenes/spheres/post_process.h"
 #include "scenes/spheres/sphere_animation.h"
 

@@ -187,7 +187,7 @@ void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
   if (lane == Lane::Title) {
     runFramePass(demo, t, frame);
   } else if (lane == Lane::Spheres) {
-    sphereRays_->framePass(demo, t, frame);
+    runFramePass(demo, t, frame, *sphereRays_);
   } else {
     runFramePass(demo, t);
     std::memcpy(frame, demo.screenPixels(), ScreenWords * sizeof(uint32_t));
@@ -260,8 +260,8 @@ void ParallelFrames::runPool(Demo& demo) {
       tunnel = j != NotTunnel;
       poolWaiting_.insert(k);
       roomMade_.wait(lock, [&] {
-        return stop_ || ((k < read_ + poolAhead_ || poolHeld_ < PoolHeld) &&
-                         (!tunnel || j < kept_.size()));
+        return stop_ ||
+               ((k < read_ + poolAhead_ || poolHeld_ < PoolHeld) && (!tunnel || j < kept_.size()));
       });
       poolWaiting_.erase(k);
       if (stop_) return;

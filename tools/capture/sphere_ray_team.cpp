@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "driver/fill_words.h"
-#include "driver/schedule.h"
-#include "scenes/spheres/post_process.h"
-#include "scenes/spheres/sphere_animation.h"
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TARN_SPIN_PAUSE() _mm_pause()
@@ -45,17 +40,7 @@ SphereRayTeam::~SphereRayTeam() {
   for (std::thread& t : helpers_) t.join();
 }
 
-void SphereRayTeam::framePass(Demo& demo, float t, uint32_t* screen) {
-  // The helpers wake while the frame is set up and its first cells picked.
-  publishFrame(demo.spheres);
-  const ScheduledStep s = scheduleFor(t, demo.random);
-  animateSpheres(demo.spheres, s.first);
-  sample(demo.spheres);
-  FillWords(screen, ScreenWidth, 0);  // as sphereSceneFrame: the top row black
-  postProcessFrame(demo.spheres, screen);
-}
-
-void SphereRayTeam::publishFrame(const SphereScene& scene) {
+void SphereRayTeam::frameBegins(SphereScene& scene) {
   // Every piece of the last frame is stored, so no helper reads these now.
   scene_ = &scene;
   piecesPicked_.store(0, std::memory_order_relaxed);
@@ -66,18 +51,13 @@ void SphereRayTeam::publishFrame(const SphereScene& scene) {
   }
 }
 
-void SphereRayTeam::sample(SphereScene& scene) {
-  const uint32_t frame = frame_;
-  startFramePicks(scene, batch_);
-  for (uint32_t p = 0; p < Pieces; ++p) {
-    pickFrameCells(scene, batch_, p * PieceSize, (p + 1) * PieceSize);
-    piecesPicked_.store(p + 1, std::memory_order_release);  // and the prepared spheres
-  }
-  for (uint32_t p = 0; p < Pieces; ++p) {
-    for (int n = 0; doneIn_[p].load(std::memory_order_acquire) != frame;)
-      if (!traceNextPiece(frame)) spinOnce(n);
-    storeFrameCells(scene, batch_, p * PieceSize, (p + 1) * PieceSize);
-  }
+void SphereRayTeam::picked(SphereScene&, uint32_t count) {
+  piecesPicked_.store(count, std::memory_order_release);  // and the prepared spheres
+}
+
+void SphereRayTeam::awaitPiece(SphereScene&, uint32_t p) {
+  for (int n = 0; doneIn_[p].load(std::memory_order_acquire) != frame_;)
+    if (!traceNextPiece(frame_)) spinOnce(n);
 }
 
 bool SphereRayTeam::traceNextPiece(uint32_t frame) {
@@ -88,8 +68,8 @@ bool SphereRayTeam::traceNextPiece(uint32_t frame) {
   const uint32_t piece = uint32_t(w);
   // The frame cannot end before this piece is traced, so the count is this frame's.
   for (int n = 0; piecesPicked_.load(std::memory_order_acquire) <= piece;) spinOnce(n);
-  const int begin = int(piece) * PieceSize;
-  traceFrameCells(*scene_, batch_, begin, begin + PieceSize);
+  const int begin = int(piece) * CellPiece;
+  traceFrameCells(*scene_, scene_->batch, begin, begin + CellPiece);
   doneIn_[piece].store(frame, std::memory_order_release);
   return true;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// SphereRayTeam: the capture's sphere frames with each frame's rays traced on several
-// threads, every frame bit for bit what sphereSceneFrame draws.
+// SphereRayTeam: the tracer of the capture's sphere frames, which traces each frame's
+// rays on several threads; every frame is bit for bit what the calling thread alone
+// would draw.
 //
 // The frames still run in order (each frame's picks read the ages and block errors the
 // last one left), but within a frame only the picks, the stores and the post-processing
-// are serial (split_sampling.h). The calling thread picks the cells a piece at a time;
-// the helpers trace each piece as soon as it is picked; the calling thread then stores
+// are serial (frame_sampling.h). The frame's thread picks the cells a piece at a time;
+// the helpers trace each piece as soon as it is picked; the frame's thread then stores
 // the pieces in order, tracing any piece nobody has taken while it waits. Between
 // frames the helpers spin briefly and then yield the processor for a few milliseconds
 // (the next frame follows within a fraction of one) before they sleep until a frame
@@ -18,28 +19,24 @@
 #include <thread>
 #include <vector>
 
-#include "driver/demo.h"
-#include "scenes/spheres/split_sampling.h"
+#include "scenes/spheres/frame_sampling.h"
 
-class SphereRayTeam {
+class SphereRayTeam final : public CellTracer {
  public:
   explicit SphereRayTeam(unsigned helpers);
   ~SphereRayTeam();
   SphereRayTeam(const SphereRayTeam&) = delete;
   SphereRayTeam& operator=(const SphereRayTeam&) = delete;
 
-  // The sphere frame at t (a time of the sphere scene) as the frame loop's pass draws
-  // it, into screen rows 1..199; row 0 is left as it is.
-  void framePass(Demo& demo, float t, uint32_t* screen);
+  // Tells the helpers that a frame of this scene has begun.
+  void frameBegins(SphereScene& scene) override;
+  void picked(SphereScene& scene, uint32_t count) override;
+  // Traces any piece nobody has taken while it waits.
+  void awaitPiece(SphereScene& scene, uint32_t p) override;
 
  private:
-  static constexpr int PieceSize = 25;
-  static constexpr uint32_t Pieces = SamplesPerFrame / PieceSize;
-  static_assert(SamplesPerFrame % PieceSize == 0, "whole pieces");
+  static constexpr uint32_t Pieces = CellPieces;
 
-  // Tells the helpers that a frame of this scene has begun.
-  void publishFrame(const SphereScene& scene);
-  void sample(SphereScene& scene);
   void help();
   // Takes the next untaken piece of the given frame and traces it once it is picked;
   // false when every piece is taken (or the frame is over).
@@ -47,8 +44,7 @@ class SphereRayTeam {
   // Waits until a frame other than `seen` is published; false when stopping.
   bool awaitFrame(uint32_t seen);
 
-  SampleBatch batch_;
-  const SphereScene* scene_ = nullptr;  // the frame's scene, published with work_
+  SphereScene* scene_ = nullptr;  // the frame's scene, published with work_
   // The frame number in the high half, the next piece to take in the low half.
   std::atomic<uint64_t> work_{0};
   std::atomic<uint32_t> piecesPicked_{0};

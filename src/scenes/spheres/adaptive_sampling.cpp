@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "scenes/spheres/splat_avx512.h"
 #include "scenes/spheres/sphere_tracer.h"
+#include "scenes/spheres/splat_avx512.h"
 #include "scenes/spheres/splat_table.h"
 
 namespace {
@@ -77,24 +77,13 @@ void cellRay(const CameraBasis& camera, int x, int y, float W[3]) {
 
 }  // namespace
 
-int cellPriority(SphereScene& scene, int x, int y) {
-  const uint8_t error = scene.blocks.block[y / BlockSize][x / BlockSize].blockError;
-  return sampleAge(scene.grid.sample(x, y)) + scene.errorWeight[error];
-}
-
-CellPick pickCell(SphereScene& scene) {
-  CellPick best{};
-  int bestPriority = -1;
-  for (int candidate = 0; candidate < 4; ++candidate) {
-    const int x = scene.random.next(154) + 3;
-    const int y = scene.random.next(190) + 5;
-    const int priority = cellPriority(scene, x, y);
-    if (priority > bestPriority) {
-      best = {x, y};
-      bestPriority = priority;
-    }
-  }
-  return best;
+void copyAges(const SampleGrid& grid, uint8_t* ages) {
+  // Picks reach columns 3..156 and rows 5..194, their splats 3 columns and 5 rows
+  // further. The spare columns are copied too, which keeps it one loop the compiler
+  // vectorises.
+  const uint32_t* const words = grid.words.get();
+  for (int cell = 0; cell < GridStride * GridHeight; ++cell)
+    ages[cell] = static_cast<uint8_t>(words[2 * cell] >> 24);
 }
 
 uint8_t sampleByte(double scaled) {
@@ -123,12 +112,4 @@ uint32_t traceCell(const SphereScene& scene, CellPick cell) {
   const double scale = scene.colorScale;
   return uint32_t(sampleByte(scale * T.rgb[0])) << 16 |
          uint32_t(sampleByte(scale * T.rgb[1])) << 8 | sampleByte(scale * T.rgb[2]);
-}
-
-void sampleFrame(SphereScene& scene) {
-  prepareSpheres(scene.world);
-  for (int n = 0; n < SamplesPerFrame; ++n) {
-    const CellPick cell = pickCell(scene);
-    storeSample(scene, cell.x, cell.y, traceCell(scene, cell));
-  }
 }

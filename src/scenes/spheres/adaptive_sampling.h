@@ -1,22 +1,38 @@
 #pragma once
-// The sampling pass: 1,000 primary rays per frame, each into the most needy of four
-// random cells, each sample spread to the staler cells around it.
+// The sampling of one cell: 1,000 primary rays per frame (frame_sampling.h), each into
+// the most needy of four random cells, each sample spread to the staler cells around it.
 #include <cstdint>
 
+#include "scenes/spheres/sample_batch.h"
 #include "scenes/spheres/sphere_scene.h"
 
-constexpr int SamplesPerFrame = 1000;
+// The sample ages of the grid, by grid cell (SampleGrid::cell), into ages (GridCells).
+void copyAges(const SampleGrid& grid, uint8_t* ages);
 
-struct CellPick {
-  int x, y;
-};
+// ages[cell] + ErrorWeight[blockError of the cell's block], 0..228.
+inline int cellPriority(const SphereScene& scene, const uint8_t* ages, int x, int y) {
+  const uint8_t error = scene.blocks.block[y / BlockSize][x / BlockSize].blockError;
+  return ages[SampleGrid::cell(x, y)] + scene.errorWeight[error];
+}
 
-// age + ErrorWeight[blockError of the cell's block], 0..228.
-int cellPriority(SphereScene& scene, int x, int y);
-
-// Draws four candidates (x in 3..156 before y in 5..194, each in turn) and keeps the
-// first of the highest priority.
-CellPick pickCell(SphereScene& scene);
+// Draws four candidates from random (x in 3..156 before y in 5..194, each in turn) and
+// keeps the first of the highest priority, the ages read from ages. Inline, so that a
+// caller's loop keeps a local generator in registers (the age stores between its picks
+// could otherwise alias its state).
+inline CellPick pickCell(const SphereScene& scene, SceneRandom& random, const uint8_t* ages) {
+  CellPick best{};
+  int bestPriority = -1;
+  for (int candidate = 0; candidate < 4; ++candidate) {
+    const int x = random.next(154) + 3;
+    const int y = random.next(190) + 5;
+    const int priority = cellPriority(scene, ages, x, y);
+    if (priority > bestPriority) {
+      best = {x, y};
+      bestPriority = priority;
+    }
+  }
+  return best;
+}
 
 // One traced channel, already times colorScale, as a byte: 2.0 or more gives 254.
 uint8_t sampleByte(double scaled);
@@ -28,7 +44,3 @@ uint32_t traceCell(const SphereScene& scene, CellPick cell);
 // Stores a traced colour (0x00RRGGBB) at (x, y) with age 0, adds its change to the block
 // statistics and splats it.
 void storeSample(SphereScene& scene, int x, int y, uint32_t colour);
-
-// Prepares the spheres for this frame's eye and light, then traces and stores the
-// frame's samples.
-void sampleFrame(SphereScene& scene);

@@ -5,11 +5,12 @@
 //
 // Use: initSphereScene(scene) once at start-up, then sphereSceneFrame once per frame
 // with the scene time t = song time - 14 (0 to just below 4). A frame runs, in order:
-// animateSpheres (sphere_animation.h), sampleFrame (adaptive_sampling.h) and
+// animateSpheres (sphere_animation.h), sampleFrame (frame_sampling.h) and
 // postProcessFrame (post_process.h).
 #include <cstdint>
 
 #include "pixel/camera.h"
+#include "scenes/spheres/sample_batch.h"
 #include "scenes/spheres/sample_grid.h"
 #include "scenes/spheres/scene_random.h"
 #include "scenes/spheres/sphere_table.h"
@@ -17,6 +18,7 @@
 struct SphereScene {
   SphereWorld world;  // the spheres with their caches, eyePos, lightPos
   SampleGrid grid;
+  SampleBatch batch;  // the frame's picks and colours
   BlockStats blocks;
   ErrorWeightTable errorWeight{};
   SceneRandom random;
@@ -25,10 +27,13 @@ struct SphereScene {
   CameraBasis camera;
 };
 
+class CellTracer;  // frame_sampling.h
+
 // Start-up: the block statistics, ErrorWeight and the black, aged sample grid. False
 // when the grid cannot be allocated (the program then ends with status 1).
 bool initSphereScene(SphereScene& scene);
 
 // One sphere frame at scene time t, drawing screen rows 0..199 (row 0 black: it shows no
-// cells).
+// cells), its cells traced by the given tracer (the calling thread's by default).
 void sphereSceneFrame(SphereScene& scene, uint32_t* screen, float t);
+void sphereSceneFrame(SphereScene& scene, uint32_t* screen, float t, CellTracer& cells);

@@ -1,5 +1,7 @@
-// The sampling pass split into picks, traces and stores gives the same scene as
-// sampleFrame, frame after frame.
+// The sampling pass's picks, traces and stores in other orders (as the capture's threads
+// run them) give the same scene as sampleFrame, frame after frame.
+#include "scenes/spheres/frame_sampling.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "scenes/spheres/post_process.h"
 #include "scenes/spheres/sphere_animation.h"
-#include "scenes/spheres/split_sampling.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ void expectSameScene(const SphereScene& a, const SphereScene& b, int frame) {
 
 // The split frame in two orders: every pick, then the traces from the last piece back,
 // then every store; or each piece's trace and store right after the next piece's picks.
-void splitFrame(SphereScene& scene, SampleBatch& batch, bool interleaved) {
+void splitFrame(SphereScene& scene, bool interleaved) {
+  SampleBatch& batch = scene.batch;
   const int pieces[] = {0, 1, 7, 250, 251, 640, 999, SamplesPerFrame};
   const int count = std::size(pieces) - 1;
   startFramePicks(scene, batch);
@@ -46,12 +48,11 @@ void splitFrame(SphereScene& scene, SampleBatch& batch, bool interleaved) {
 
 // The whole scene's path at 60 frames a second, then a still view (where the ages and
 // block errors decide the picks).
-TEST(SplitSampling, KeepsTheSceneOfSampleFrame) {
+TEST(FrameSampling, OtherOrdersKeepTheSceneOfSampleFrame) {
   SphereScene whole, split;
   ASSERT_TRUE(initSphereScene(whole));
   ASSERT_TRUE(initSphereScene(split));
   std::vector<uint32_t> screen(320 * 240);
-  SampleBatch batch;
   for (int frame = 0; frame < 360; ++frame) {
     const float t = std::min(frame, 240) / 60.0f;
     animateSpheres(whole, t);
@@ -59,7 +60,7 @@ TEST(SplitSampling, KeepsTheSceneOfSampleFrame) {
     postProcessFrame(whole, screen.data());
 
     animateSpheres(split, t);
-    splitFrame(split, batch, frame % 2 == 1);
+    splitFrame(split, frame % 2 == 1);
     postProcessFrame(split, screen.data());
     ASSERT_NO_FATAL_FAILURE(expectSameScene(whole, split, frame));
   }

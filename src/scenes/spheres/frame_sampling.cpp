@@ -1,4 +1,4 @@
-#include "scenes/spheres/split_sampling.h"
+#include "scenes/spheres/frame_sampling.h"
 
 #include <array>
 #include <cstring>
@@ -14,10 +14,10 @@ namespace {
 // never carries into the next byte, and its top bit says "greater". The byte order of
 // the words is the memory's, whatever the host's.
 struct AgeRow {
-  int offset;       // of the row's first cell (dx = -3) from the stored cell
-  uint64_t add;     // 127 - limit in the splat's bytes, 0 in the others
-  uint64_t limit;   // the age a splat gives, per byte
-  uint64_t splat;   // 0xFF in the splat's bytes
+  int offset;      // of the row's first cell (dx = -3) from the stored cell
+  uint64_t add;    // 127 - limit in the splat's bytes, 0 in the others
+  uint64_t limit;  // the age a splat gives, per byte
+  uint64_t splat;  // 0xFF in the splat's bytes
 };
 constexpr int AgeRows = 11;  // dy -5..5
 
@@ -53,44 +53,18 @@ void ageAsStored(uint8_t* ages, CellPick cell) {
   }
 }
 
-// Picks reach columns 3..156 and rows 5..194, their splats 3 columns and 5 rows further.
-// The spare columns are copied too, which keeps it one loop the compiler vectorises.
-void copyAges(const SampleGrid& grid, uint8_t* ages) {
-  const uint32_t* const words = grid.words.get();
-  for (int cell = 0; cell < GridStride * GridHeight; ++cell)
-    ages[cell] = static_cast<uint8_t>(words[2 * cell] >> 24);
-}
-
-// pickCell with the ages read from the copy and the generator in a local (the age
-// stores could alias its state, which would keep it in memory between the draws).
-CellPick pickFromAges(const SphereScene& scene, SceneRandom& random, const uint8_t* ages) {
-  CellPick best{};
-  int bestPriority = -1;
-  for (int candidate = 0; candidate < 4; ++candidate) {
-    const int x = random.next(154) + 3;
-    const int y = random.next(190) + 5;
-    const uint8_t error = scene.blocks.block[y / BlockSize][x / BlockSize].blockError;
-    const int priority = ages[SampleGrid::cell(x, y)] + scene.errorWeight[error];
-    if (priority > bestPriority) {
-      best = {x, y};
-      bestPriority = priority;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 void startFramePicks(SphereScene& scene, SampleBatch& batch) {
   prepareSpheres(scene.world);
-  copyAges(scene.grid, batch.ages.data());
+  copyAges(scene.grid, batch.ages.get());
 }
 
 void pickFrameCells(SphereScene& scene, SampleBatch& batch, int begin, int end) {
-  uint8_t* ages = batch.ages.data();
-  SceneRandom random = scene.random;
+  uint8_t* const ages = batch.ages.get();
+  SceneRandom random = scene.random;  // in a register: the age stores could alias it
   for (int n = begin; n < end; ++n) {
-    const CellPick cell = pickFromAges(scene, random, ages);
+    const CellPick cell = pickCell(scene, random, ages);
     ageAsStored(ages, cell);
     batch.cells[n] = cell;
   }
@@ -104,4 +78,31 @@ void traceFrameCells(const SphereScene& scene, SampleBatch& batch, int begin, in
 void storeFrameCells(SphereScene& scene, const SampleBatch& batch, int begin, int end) {
   for (int n = begin; n < end; ++n)
     storeSample(scene, batch.cells[n].x, batch.cells[n].y, batch.colours[n]);
+}
+
+namespace {
+class InTurn final : public CellTracer {
+ public:
+  void awaitPiece(SphereScene& scene, uint32_t p) override {
+    traceFrameCells(scene, scene.batch, int(p) * CellPiece, int(p + 1) * CellPiece);
+  }
+};
+}  // namespace
+
+CellTracer& tracedInTurn() {
+  static InTurn tracer;  // keeps nothing, so every thread may share it
+  return tracer;
+}
+
+void sampleFrame(SphereScene& scene, CellTracer& cells) {
+  SampleBatch& batch = scene.batch;
+  startFramePicks(scene, batch);
+  for (uint32_t p = 0; p < CellPieces; ++p) {
+    pickFrameCells(scene, batch, int(p) * CellPiece, int(p + 1) * CellPiece);
+    cells.picked(scene, p + 1);
+  }
+  for (uint32_t p = 0; p < CellPieces; ++p) {
+    cells.awaitPiece(scene, p);
+    storeFrameCells(scene, batch, int(p) * CellPiece, int(p + 1) * CellPiece);
+  }
 }
