@@ -175,8 +175,9 @@ TEST_F(CaptureRun, FramesStandAtTheModulesOwnTimingAndEndPastOrderTwenty) {
 TEST_F(CaptureRun, WavHoldsExactlyTheSoundOfTheFrames) {
   ToolRun run = capture({"--start", "2", "--duration", "0.5", "--wav", "span.wav", "--raw", "span.raw"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // Frames 0 to 149 are drawn, the last 30 kept.
-  EXPECT_NE(run.err.find("150/150 frames"), std::string::npos) << "a plain progress line: " << run.err;
+  // Frames 0 to 149 are drawn, the last 30 kept: the report counts those it writes.
+  EXPECT_NE(run.err.find(" 30/30 frames"), std::string::npos) << "a plain progress line: " << run.err;
+  EXPECT_EQ(run.err.find("/150 frames"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("x real time"), std::string::npos) << run.err;
   run = capture({"--duration", "3", "--wav", "whole.wav", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -44,7 +44,7 @@ for display in none :987; do
   [[ $status == 1 ]] || fail "display $display: exit status $status, expected 1"
   grep -q "xvfb-run" <(grep '^play:' -A3 "$work/err.txt") && fail "play suggests xvfb-run, whose question no one can answer"
   line=$(grep -- '--video' "$work/err.txt" | grep -v '^tarn:' | sed 's/^ *//')
-  [[ $line == "cd $build/run && ../tarn-capture --video tarn.mp4" ]] ||
+  [[ $line == "cd $build/run && ../tarn-capture --video tarn.mp4 --video-quality small" ]] ||
     fail "display $display: the hint's command is '$line'"
 done
 # The suggested command works as given (here cut to half a second of the demo).

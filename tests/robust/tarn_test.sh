@@ -261,8 +261,9 @@ display() {
   local entry
   for entry in "no-audio-device:alsa" "no-audio-driver:no-such-driver"; do
     new_case "case-${entry%%:*}"
-    # ALSA's default device names a card that does not exist, wherever this runs.
-    printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' \
+    # ALSA's default device leads to one that does not exist, wherever this runs (and
+    # ALSA itself has a line to say about that).
+    printf 'pcm.!default { type plug slave.pcm "no_such_pcm" }\nctl.!default { type hw card 99 }\n' \
       >"$SANDBOX_HOME/.asoundrc"
     snapshot
     SDL_AUDIODRIVER=${entry#*:} start_tarn
@@ -270,6 +271,8 @@ display() {
     wait_tarn 10
     expect_status $STATUS 0
     expect_message "no sound: " "Can't init bass"
+    # The sound library's own complaints stay out of the terminal: tarn's line says it.
+    ! grep -q "^ALSA lib" "$ERR" || fail "$CASE: ALSA's own lines on stderr: $(cat "$ERR")"
     expect_log_lines "video interface creation ends"
     ! grep -qF "every logfile,sadly,ends." "$WORK/tarn.log" ||
       fail "$CASE: the log has its closing line after the audio failure"

@@ -177,7 +177,10 @@ std::string captureFrames(const CaptureOptions& options, SongTimeline& song, Out
     if (!error.empty()) return error;
   }
 
-  ProgressMeter progress(ProgressMeter::styleFor(stderr, options.quiet), lastFrame + 1, options.fps);
+  // The bar counts the frames written; a contact sheet takes its frames from the whole run.
+  const uint64_t firstWritten = out.contactSheet ? 0 : plan.firstKept;
+  ProgressMeter progress(ProgressMeter::styleFor(stderr, options.quiet), firstWritten,
+                         lastFrame + 1, options.fps);
   float t = 0;
   for (uint64_t k = 0; k <= lastFrame; ++k) {
     if (stopRequested()) return InterruptedMessage;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "alsa_messages.h"
 #include "heard_clock.h"
 #include "platform/openmpt/fade_out.h"
 #include "platform/openmpt/module_stream.h"
@@ -43,6 +44,7 @@ class SdlMusicPlayer final : public MusicPlayer {
   }
 
   bool init(int frequency) override {
+    quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice("no audio driver");
     SDL_AudioSpec want{}, have{};
     want.freq = frequency;

@@ -8,7 +8,8 @@
 constexpr const char* WatchAnywayHint =
     "To watch it anyway: in a virtual display with SDL's silent dummy sound driver "
     "(SDL_AUDIODRIVER=dummy xvfb-run -a tarn, in the folder with its pictures and music), or "
-    "as a video file made there by tarn-capture --video tarn.mp4.";
+    "as a video file made there by tarn-capture --video tarn.mp4 --video-quality small "
+    "(about 41 MB).";
 
 // Logs "what\n" and prints "tarn: what" on stderr.
 void reportProblem(const std::string& what);
