@@ -5,8 +5,8 @@
 #include "pixel/portable_math.h"
 
 void normalize3(float v[3]) {
-  const double inverse = 1.0 / std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] +
-                                         double(v[2]) * v[2]);
+  const double inverse =
+      1.0 / std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
   v[0] = static_cast<float>(v[0] * inverse);
   v[1] = static_cast<float>(v[1] * inverse);
   v[2] = static_cast<float>(v[2] * inverse);
@@ -32,6 +32,6 @@ void lookAt(float ex, float ey, float ez, float tx, float ty, float tz, float ro
     m[3 * i + 2] = static_cast<float>(forward[i]);
   }
   for (int k = 0; k < 3; ++k)
-    m[9 + k] = static_cast<float>(-(double(m[k]) * ex + double(m[3 + k]) * ey +
-                                    double(m[6 + k]) * ez));
+    m[9 + k] =
+        static_cast<float>(-(double(m[k]) * ex + double(m[3 + k]) * ey + double(m[6 + k]) * ez));
 }

@@ -2,8 +2,11 @@
 // sphere_lanes_kernel.h) for AVX-512: eight doubles, masks in mask registers.
 // Included inside a namespace of its own, before a kernel (<immintrin.h> and <cstdint>
 // included first, outside it).
-#pragma once
-
+// No include guard: include it once in each namespace of this width (a kernel's two
+// widths, or two kernels of one width in one namespace). Each inclusion sets the
+// kernels' TARN_LANES and TARN_LANES_TARGET to this width.
+#undef TARN_LANES_TARGET
+#undef TARN_LANES
 #define TARN_LANES_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 #define TARN_LANES TARN_LANES_TARGET __attribute__((always_inline)) inline
 

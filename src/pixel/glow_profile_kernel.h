@@ -19,7 +19,7 @@ alignas(64) constexpr double FirstSteps[8] = {0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 12.
 // sharpness finite and not negative, the radii finite), so each ring term is a zero
 // whose sign the truncation ignores: the steps skip its division.
 template <bool Ringless>
-TARN_LANES_TARGET void profileSteps(GlowProfile& profile, int steps, const StepInputs& in) {
+TARN_LANES_TARGET void profileSteps(GlowProfile& profile, int steps, const GlowStepInputs& in) {
   alignas(64) int32_t levels[ProfileEntriesWritten + 8];
   const Vec m = set1(in.m), g = set1(in.g), one = set1(1.0);
   Vec step = load(FirstSteps);
@@ -44,5 +44,11 @@ TARN_LANES_TARGET void profileSteps(GlowProfile& profile, int steps, const StepI
     profile.entries[j] = j < steps ? static_cast<uint32_t>(levels[j]) : 0;
 }
 
-#undef TARN_LANES
-#undef TARN_LANES_TARGET
+// The table's entry at this width (ringless(), the test of a profile without rings,
+// comes from the including file).
+TARN_LANES_TARGET void glowProfileSteps(GlowProfile& profile, int steps, const GlowStepInputs& in) {
+  if (ringless(in))
+    profileSteps<true>(profile, steps, in);
+  else
+    profileSteps<false>(profile, steps, in);
+}

@@ -10,10 +10,10 @@
 #include "pixel/light_tables.h"
 
 // Four tables of 200 x 320 profile indices, one per half-cell phase (py, px), at
-// index py * 2 + px. Heap blocks built once at start-up. Where vector paths are built,
-// the same indices also come in bytes, clamped to 255 (a quarter of the memory to read,
-// and a byte indexes a 256-entry look-up); profiles dark from entry 255 on read the same
-// light through either.
+// index py * 2 + px. Heap blocks built once at start-up. Where the vector splat reads
+// them (its table of steps filled them), the same indices also come in bytes, clamped to
+// 255 (a quarter of the memory to read, and a byte indexes a 256-entry look-up); profiles
+// dark from entry 255 on read the same light through either.
 // litBoxes[t][v] bounds the cells of table t whose index is at most v (inclusive rows
 // and columns; v up to MaxIndex, the largest index).
 struct DistanceTables {
@@ -24,7 +24,7 @@ struct DistanceTables {
     int16_t firstRow, lastRow, firstColumn, lastColumn;
   };
   std::array<std::vector<int32_t>, 4> tables;
-  std::array<std::vector<uint8_t>, 4> byteTables;  // empty where no vector path reads them
+  std::array<std::vector<uint8_t>, 4> byteTables;  // empty where no vector splat reads them
   std::array<std::array<Box, MaxIndex + 1>, 4> litBoxes{};
 
   const int32_t* table(int py, int px) const { return tables[py * 2 + px].data(); }

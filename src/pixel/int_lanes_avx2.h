@@ -1,8 +1,11 @@
 // The 32-bit integer lane operations of the vector kernels (tunnel_light_kernel.h) for
 // AVX2: eight lanes, four to each 128-bit half. Included inside a namespace of its own,
 // before a kernel (<immintrin.h> and <cstdint> included first, outside it).
-#pragma once
-
+// No include guard: include it once in each namespace of this width (a kernel's two
+// widths, or two kernels of one width in one namespace). Each inclusion sets the
+// kernels' TARN_LANES and TARN_LANES_TARGET to this width.
+#undef TARN_LANES_TARGET
+#undef TARN_LANES
 #define TARN_LANES_TARGET __attribute__((target("avx2,fma,bmi2")))
 #define TARN_LANES TARN_LANES_TARGET __attribute__((always_inline)) inline
 

@@ -37,8 +37,7 @@ void drawFlare(Lighting& lighting, float red, float green, float blue, float x, 
   const float s = static_cast<float>(std::sqrt(1.0 - h / (h + 2500.0)));
 
   for (int subset = 0; subset < 16; ++subset) {
-    double core[3] = {double(s) * double(red), double(s) * double(green),
-                      double(s) * double(blue)};
+    double core[3] = {double(s) * double(red), double(s) * double(green), double(s) * double(blue)};
     double ring[3] = {0.0, 0.0, 0.0};
     double width = 2.0, ringWidth = 3.0, ringRadius = 0.0, scale = 1.0;
     for (int j = 0; j < 4; ++j) {
@@ -48,8 +47,8 @@ void drawFlare(Lighting& lighting, float red, float green, float blue, float x, 
       ringWidth = ringWidth * double(e.widthStep) + width * double(e.spread);
       width = width + double(e.widthStep);
       for (int channel = 0; channel < 3; ++channel) {
-        ring[channel] = ring[channel] * double(e.core[channel]) +
-                        core[channel] * double(e.ring[channel]);
+        ring[channel] =
+            ring[channel] * double(e.core[channel]) + core[channel] * double(e.ring[channel]);
         core[channel] = core[channel] * double(e.core[channel]);
       }
       scale = scale * double(e.positionScale);

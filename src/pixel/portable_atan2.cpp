@@ -59,8 +59,7 @@ DoubleDouble atanFast(DoubleDouble t) {
   const double ul = (((nh - p.hi) - p.lo) + t.lo - uh * dl) / dh.hi;
   const double v = uh * uh;
   const double tail =
-      uh * v *
-      (AtanHead[0].hi + v * (AtanHead[1].hi + v * (AtanHead[2].hi + v * AtanTail[0])));
+      uh * v * (AtanHead[0].hi + v * (AtanHead[1].hi + v * (AtanHead[2].hi + v * AtanTail[0])));
   const DoubleDouble& a = AtanTable[i];
   const DoubleDouble s = twoSum(a.hi, uh);
   return {s.hi, s.lo + (a.lo + ul + tail)};

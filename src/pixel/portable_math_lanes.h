@@ -1,5 +1,5 @@
 // portableSin, portableCos and portableAtan2 over arrays: the same bits as calling them one
-// by one, faster where vector lanes are available (simdLevel()). Each lane runs the fast
+// by one, faster where vector lanes are available (pixel_steps.h). Each lane runs the fast
 // path with the scalar code's IEEE operations; a lane whose rounding check fails, or whose
 // argument is out of the ordinary (NaN, infinities, zeros, tiny or huge values), is handed
 // to the scalar function. The results are correctly rounded, so either way the bits agree.

@@ -11,7 +11,7 @@
 
 namespace {
 using namespace portable_trig;
-constexpr double TwoPi = 6.283185307179586;      // 2 pi rounded to double
+constexpr double TwoPi = 6.283185307179586;  // 2 pi rounded to double
 
 // (-1)^n / (2n + 1)! for n = 1..7 in double-double, n = 8..13 in double: a term below 2^-47
 // of r (z <= 0.62) needs only double precision to keep the sum within 2^-100.
@@ -33,10 +33,9 @@ constexpr DoubleDouble CosHead[] = {{-0.5, 0.0},
                                     {-2.755731922398589e-07, -2.3767714622250297e-23},
                                     {2.08767569878681e-09, -1.20734505911326e-25},
                                     {-1.1470745597729725e-11, -2.0655512752830745e-28}};
-constexpr double CosTail[] = {4.779477332387385e-14,   -1.5619206968586225e-16,
-                              4.110317623312165e-19,   -8.896791392450574e-22,
-                              1.6117375710961184e-24,  -2.4795962632247976e-27,
-                              3.279889237069838e-30};
+constexpr double CosTail[] = {
+    4.779477332387385e-14,  -1.5619206968586225e-16, 4.110317623312165e-19, -8.896791392450574e-22,
+    1.6117375710961184e-24, -2.4795962632247976e-27, 3.279889237069838e-30};
 
 // Horner's rule: head[0] + z (head[1] + ... + z (head[last] + z tail(z))).
 template <int HeadCount, int TailCount>

@@ -4,22 +4,7 @@
 #include <cstring>
 
 namespace {
-SimdLevel detectSupported() {
-#if TARN_X86_SIMD
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                    __builtin_cpu_supports("bmi2");
-  if (!avx2) return SimdLevel::Portable;
-  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
-                      __builtin_cpu_supports("avx512vbmi");
-  return avx512 ? SimdLevel::Avx512 : SimdLevel::Avx2;
-#else
-  return SimdLevel::Portable;
-#endif
-}
-
-SimdLevel lower(SimdLevel a, SimdLevel b) { return static_cast<int>(a) < static_cast<int>(b) ? a : b; }
+SimdLevel lower(SimdLevel a, SimdLevel b) { return levelAtLeast(a, b) ? b : a; }
 
 SimdLevel initialLevel() {
   const char* asked = std::getenv("TARN_SIMD");
@@ -31,16 +16,61 @@ SimdLevel& current() {
   static SimdLevel level = initialLevel();
   return level;
 }
+
+// Room for every table of the tree (one per scene and pixel's) and some to spare.
+struct StepTables {
+  StepTableFill fills[16];
+  int count = 0;
+};
+StepTables& stepTables() {
+  static StepTables tables;
+  return tables;
+}
 }  // namespace
 
+CpuFeatures detectedCpuFeatures() {
+  CpuFeatures f;
+#if TARN_X86_SIMD
+  __builtin_cpu_init();
+  f.avx2 = __builtin_cpu_supports("avx2");
+  f.fma = __builtin_cpu_supports("fma");
+  f.bmi2 = __builtin_cpu_supports("bmi2");
+  f.avx512f = __builtin_cpu_supports("avx512f");
+  f.avx512bw = __builtin_cpu_supports("avx512bw");
+  f.avx512dq = __builtin_cpu_supports("avx512dq");
+  f.avx512vl = __builtin_cpu_supports("avx512vl");
+  f.avx512vbmi = __builtin_cpu_supports("avx512vbmi");
+#endif
+  return f;
+}
+
+SimdLevel levelForFeatures(const CpuFeatures& f) {
+  if (!(f.avx2 && f.fma && f.bmi2)) return SimdLevel::Portable;
+  const bool avx512 = f.avx512f && f.avx512bw && f.avx512dq && f.avx512vl && f.avx512vbmi;
+  return avx512 ? SimdLevel::Avx512 : SimdLevel::Avx2;
+}
+
 SimdLevel supportedSimdLevel() {
-  static const SimdLevel supported = detectSupported();
+  static const SimdLevel supported =
+      TARN_X86_SIMD ? levelForFeatures(detectedCpuFeatures()) : SimdLevel::Portable;
   return supported;
 }
 
 SimdLevel simdLevel() { return current(); }
 
-void setSimdLevel(SimdLevel level) { current() = lower(level, supportedSimdLevel()); }
+void setSimdLevel(SimdLevel level) {
+  current() = lower(level, supportedSimdLevel());
+  const StepTables& tables = stepTables();
+  for (int i = 0; i < tables.count; ++i) tables.fills[i](current());
+}
+
+bool registerStepTable(StepTableFill fill) {
+  StepTables& tables = stepTables();
+  if (tables.count == static_cast<int>(sizeof tables.fills / sizeof tables.fills[0])) std::abort();
+  tables.fills[tables.count++] = fill;
+  fill(current());
+  return true;
+}
 
 const char* simdLevelName(SimdLevel level) {
   switch (level) {

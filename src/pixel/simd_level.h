@@ -5,6 +5,10 @@
 // Fast paths are compiled only where TARN_X86_SIMD is 1 (x86-64 with GCC or Clang, not
 // Windows, whose 64-bit GCC cannot align AVX spills on the stack); other builds, the 32-bit
 // Windows and the WebAssembly ones among them, run the portable code.
+//
+// The level is read in one place per scene (and one for pixel): the file that fills that
+// part's table of steps (pixel/pixel_steps.h, scenes/<scene>/<scene>_steps.h). Each table
+// registers its fill here; it is filled at start-up and again whenever setSimdLevel runs.
 #pragma once
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -19,16 +23,32 @@ enum class SimdLevel : int {
   Avx512 = 2,  // Avx2 plus AVX-512 F, BW, DQ, VL and VBMI
 };
 
+inline bool levelAtLeast(SimdLevel level, SimdLevel wanted) {
+  return static_cast<int>(level) >= static_cast<int>(wanted);
+}
+
+// The processor features the levels need.
+struct CpuFeatures {
+  bool avx2 = false, fma = false, bmi2 = false;
+  bool avx512f = false, avx512bw = false, avx512dq = false, avx512vl = false, avx512vbmi = false;
+};
+
+// What this processor reports (nothing where this build has no fast paths).
+CpuFeatures detectedCpuFeatures();
+
+// The best level a processor with these features runs, in a build with fast paths.
+SimdLevel levelForFeatures(const CpuFeatures& features);
+
 // The level in use: the best this build and processor support, unless lowered by the
 // environment variable TARN_SIMD ("portable", "avx2" or "avx512", read once) or by
-// setSimdLevel. Cheap, but read it once per pass rather than per pixel.
+// setSimdLevel. Read only where the tables of steps are filled.
 SimdLevel simdLevel();
 
 // The best level this build and this processor support.
 SimdLevel supportedSimdLevel();
 
-// Uses the given level, or the best supported one if that is lower. Not thread-safe: for
-// tests and tools, before frames are drawn.
+// Uses the given level, or the best supported one if that is lower, and fills every table
+// of steps again for it. Not thread-safe: for tests and tools, before frames are drawn.
 void setSimdLevel(SimdLevel level);
 
 // "portable", "avx2" or "avx512".
@@ -37,3 +57,9 @@ const char* simdLevelName(SimdLevel level);
 // The level a TARN_SIMD value names; an unknown or empty value names the portable level,
 // the one that is always safe.
 SimdLevel simdLevelNamed(const char* name);
+
+// A table of steps: fill(level) rewrites it for the level. Registering fills it at once
+// for the level in use; setSimdLevel fills it again. Returns true (for a namespace-scope
+// initialiser).
+using StepTableFill = void (*)(SimdLevel level);
+bool registerStepTable(StepTableFill fill);

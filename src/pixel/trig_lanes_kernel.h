@@ -205,7 +205,7 @@ TARN_LANES_TARGET void sinCosLanes(const double* x, double* out, int count) {
   }
 }
 
-TARN_LANES_TARGET void atan2Lanes(const double* y, const double* x, double* out, int count) {
+TARN_LANES_TARGET void atan2LanesKernel(const double* y, const double* x, double* out, int count) {
   for (int n = 0; n < count; n += Width) {
     const int size = count - n < Width ? count - n : Width;
     Mask done;
@@ -215,5 +215,13 @@ TARN_LANES_TARGET void atan2Lanes(const double* y, const double* x, double* out,
   }
 }
 
-#undef TARN_LANES
-#undef TARN_LANES_TARGET
+// The table's entries at this width.
+TARN_LANES_TARGET void sinLanes(const double* x, double* out, int count) {
+  sinCosLanes<0, portableSin>(x, out, count);
+}
+TARN_LANES_TARGET void cosLanes(const double* x, double* out, int count) {
+  sinCosLanes<1, portableCos>(x, out, count);
+}
+TARN_LANES_TARGET void atan2Lanes(const double* y, const double* x, double* out, int count) {
+  atan2LanesKernel(y, x, out, count);
+}

@@ -1,6 +1,7 @@
 // Distance tables and the placement and clipping of glow sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,8 @@ TEST_F(SplatGlow, DistanceTablesHoldTheProfileIndexOfEachSamplePoint) {
   EXPECT_EQ(largest, 331);
 }
 
-// Every vector level builds the same tables, their byte copies and boxes included.
+// Every vector level builds the same tables and boxes; byte copies, where a level makes
+// them, hold the indices clamped to 255.
 TEST_F(SplatGlow, EveryLevelBuildsTheSameTables) {
   const SimdLevel before = simdLevel();
   for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
@@ -60,8 +62,11 @@ TEST_F(SplatGlow, EveryLevelBuildsTheSameTables) {
     buildDistanceTables(*built);
     for (int t = 0; t < 4; ++t) {
       EXPECT_TRUE(built->tables[t] == distance->tables[t]) << t << " " << simdLevelName(level);
-      EXPECT_TRUE(built->byteTables[t] == distance->byteTables[t])
-          << t << " " << simdLevelName(level);
+      const std::vector<uint8_t>& bytes = built->byteTables[t];
+      bool clamped = bytes.empty() || bytes.size() == built->tables[t].size();
+      for (size_t i = 0; clamped && i < bytes.size(); ++i)
+        clamped = bytes[i] == std::min(built->tables[t][i], 255);
+      EXPECT_TRUE(clamped) << t << " " << simdLevelName(level);
       EXPECT_EQ(0, std::memcmp(&built->litBoxes[t], &distance->litBoxes[t],
                                sizeof built->litBoxes[t]))
           << t << " " << simdLevelName(level);

@@ -1,6 +1,6 @@
 #include "scenes/finale/finale_composition.h"
 
-#include "scenes/finale/finale_composition_x86.h"
+#include "scenes/finale/finale_steps.h"
 
 namespace {
 constexpr int Width = PictureWidth;
@@ -44,11 +44,14 @@ void composeRows(LightBuffer& light, const FinaleScene& scene, const Pictures& p
 }
 }  // namespace
 
-void convertFinaleLight(Lighting& lighting) {
-#if TARN_X86_SIMD
-  if (simdLevel() == SimdLevel::Avx512) return convertFinaleLightAvx512(lighting.buffer);
-  if (simdLevel() == SimdLevel::Avx2) return convertFinaleLightAvx2(lighting.buffer);
-#endif
+void convertFinaleLight(Lighting& lighting) { finaleSteps().convertLight(lighting); }
+
+void composeFinale(LightBuffer& light, const FinaleScene& scene, const Pictures& pictures,
+                   bool withGrey, uint32_t* screen) {
+  finaleSteps().compose(light, scene, pictures, withGrey, screen);
+}
+
+void convertLightPortable(Lighting& lighting) {
   for (int r = 0; r < LightBuffer::UsedRows; ++r) {
     LightCell* row = &lighting.buffer.at(r, 0);
     for (int c = 0; c < LightBuffer::UsedColumns; ++c)
@@ -56,14 +59,8 @@ void convertFinaleLight(Lighting& lighting) {
   }
 }
 
-void composeFinale(LightBuffer& light, const FinaleScene& scene, const Pictures& pictures,
-                   bool withGrey, uint32_t* screen) {
-#if TARN_X86_SIMD
-  if (simdLevel() == SimdLevel::Avx512)
-    return composeFinaleAvx512(light, scene, pictures, withGrey, screen);
-  if (simdLevel() == SimdLevel::Avx2)
-    return composeFinaleAvx2(light, scene, pictures, withGrey, screen);
-#endif
+void composePortable(LightBuffer& light, const FinaleScene& scene, const Pictures& pictures,
+                     bool withGrey, uint32_t* screen) {
   if (withGrey)
     composeRows<true>(light, scene, pictures, screen);
   else

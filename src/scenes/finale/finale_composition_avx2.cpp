@@ -1,4 +1,6 @@
-#include "scenes/finale/finale_composition_x86.h"
+// The finale's AVX2 entries: the light worked out from the standard light tables, and
+// the composition eight pixels a step.
+#include "scenes/finale/finale_vector_steps.h"
 
 #if TARN_X86_SIMD
 #include "pixel/simd_intrinsics.h"
@@ -47,8 +49,8 @@ TARN_AVX2 inline __m256i pictureColors(const FinaleScene& scene, const Pictures&
   if (G == Grey::Table)
     return _mm256_add_epi32(color, lookUp(scene.halfGreyTable, pictures.joulua, index));
   const __m256i half = _mm256_srli_epi32(indices(pictures.joulua, index), 1);
-  const __m256i grey = _mm256_or_si256(
-      _mm256_or_si256(half, _mm256_slli_epi32(half, 8)), _mm256_slli_epi32(half, 16));
+  const __m256i grey = _mm256_or_si256(_mm256_or_si256(half, _mm256_slli_epi32(half, 8)),
+                                       _mm256_slli_epi32(half, 16));
   return _mm256_add_epi32(color, _mm256_and_si256(grey, _mm256_set1_epi32(CarryGuard)));
 }
 
@@ -66,12 +68,12 @@ TARN_AVX2 void composeRows(LightBuffer& light, const FinaleScene& scene, const P
         const LightCell* other = line ? below : row;
         const int index = top + line * Width + 2 * c;
         const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
-        const __m256i even = _mm256_add_epi32(
-            L, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(other + c)));
+        const __m256i even =
+            _mm256_add_epi32(L, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(other + c)));
         const __m256i odd = _mm256_add_epi32(
             L, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(other + c + 1)));
-        const __m256i low = _mm256_unpacklo_epi32(even, odd);    // pixels 0-3 and 8-11
-        const __m256i high = _mm256_unpackhi_epi32(even, odd);   // pixels 4-7 and 12-15
+        const __m256i low = _mm256_unpacklo_epi32(even, odd);   // pixels 0-3 and 8-11
+        const __m256i high = _mm256_unpackhi_epi32(even, odd);  // pixels 4-7 and 12-15
         __m256i sum0 = _mm256_add_epi32(pictureColors<G>(scene, pictures, index),
                                         _mm256_permute2x128_si256(low, high, 0x20));
         __m256i sum1 = _mm256_add_epi32(pictureColors<G>(scene, pictures, index + 8),
@@ -91,7 +93,9 @@ TARN_AVX2 void composeRows(LightBuffer& light, const FinaleScene& scene, const P
 }
 }  // namespace
 
-TARN_AVX2 void convertFinaleLightAvx2(LightBuffer& light) {
+namespace finale_avx2 {
+TARN_AVX2 void convertLight(Lighting& lighting) {
+  LightBuffer& light = lighting.buffer;
   const __m256i fieldMask = _mm256_set1_epi32(0x1FF), guard = _mm256_set1_epi32(CarryGuard);
   for (int r = 0; r < LightBuffer::UsedRows; ++r) {
     LightCell* row = &light.at(r, 0);
@@ -107,8 +111,8 @@ TARN_AVX2 void convertFinaleLightAvx2(LightBuffer& light) {
   }
 }
 
-TARN_AVX2 void composeFinaleAvx2(LightBuffer& light, const FinaleScene& scene,
-                                 const Pictures& pictures, bool withGrey, uint32_t* screen) {
+TARN_AVX2 void compose(LightBuffer& light, const FinaleScene& scene, const Pictures& pictures,
+                       bool withGrey, uint32_t* screen) {
   if (!withGrey)
     composeRows<Grey::None>(light, scene, pictures, screen);
   else if (holdsHalfGreys(scene))
@@ -116,4 +120,5 @@ TARN_AVX2 void composeFinaleAvx2(LightBuffer& light, const FinaleScene& scene,
   else
     composeRows<Grey::Table>(light, scene, pictures, screen);
 }
+}  // namespace finale_avx2
 #endif

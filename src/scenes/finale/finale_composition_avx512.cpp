@@ -1,4 +1,6 @@
-#include "scenes/finale/finale_composition_x86.h"
+// The finale's AVX-512 entries (VBMI byte permutes): the light worked out from the
+// standard light tables, and the composition with byte-plane look-ups.
+#include "scenes/finale/finale_vector_steps.h"
 
 #if TARN_X86_SIMD
 #include "pixel/simd_intrinsics.h"
@@ -113,12 +115,11 @@ TARN_AVX512 inline void pictureColors(const Pictures& pictures, int index, __m51
 }
 
 template <Grey G>
-TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
-                             const BytePlanes& grey, const Pictures& pictures, uint32_t* screen) {
+TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette, const BytePlanes& grey,
+                             const Pictures& pictures, uint32_t* screen) {
   const __m512i order = unpackOrder();
   // Pixel pairs (2c, 2c + 1) from the lanes c of a and b: the low and high 8 cells.
-  const __m512i pairsLow =
-      _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+  const __m512i pairsLow = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
   const __m512i pairsHigh =
       _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
   for (int r = 0; r < LightBuffer::UsedRows; ++r) {
@@ -146,8 +147,8 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
         }
         // Carries are rare (17 of the 4,000 runs of 16 at the fade's peak, near the flares'
         // cores), so the four runs are saturated only when one of them has a carry.
-        const __m512i anyBits = _mm512_or_si512(_mm512_or_si512(sums[0], sums[1]),
-                                                _mm512_or_si512(sums[2], sums[3]));
+        const __m512i anyBits =
+            _mm512_or_si512(_mm512_or_si512(sums[0], sums[1]), _mm512_or_si512(sums[2], sums[3]));
         if (_mm512_test_epi32_mask(anyBits, _mm512_set1_epi32(0x01010100)))
           for (int q = 0; q < 4; ++q) sums[q] = saturate(sums[q]);
         for (int q = 0; q < 4; ++q) _mm512_storeu_si512(screen + index + 16 * q, sums[q]);
@@ -161,7 +162,9 @@ TARN_AVX512 void composeRows(LightBuffer& light, const BytePlanes& palette,
 
 }  // namespace
 
-TARN_AVX512 void convertFinaleLightAvx512(LightBuffer& light) {
+namespace finale_avx512 {
+TARN_AVX512 void convertLight(Lighting& lighting) {
+  LightBuffer& light = lighting.buffer;
   const __m512i fieldMask = _mm512_set1_epi32(0x1FF);
   const __m512i blueRedShifts = _mm512_set1_epi32((7 << 16) | 1);  // blue >> 1, red >> 23
   const __m512i blueRedMask = _mm512_set1_epi32(static_cast<int>(0xFFFF01FFu));
@@ -177,14 +180,14 @@ TARN_AVX512 void convertFinaleLightAvx512(LightBuffer& light) {
       blueRed = _mm512_subs_epu16(_mm512_min_epu16(blueRed, brightest), offset);
       green = _mm512_subs_epu16(_mm512_min_epu16(green, brightest), offset);
       // (blueRed | green << 8) & guard: the levels occupy separate bits.
-      _mm512_storeu_si512(row + c, _mm512_ternarylogic_epi32(blueRed, _mm512_slli_epi32(green, 8),
-                                                             guard, 0xA8));
+      _mm512_storeu_si512(
+          row + c, _mm512_ternarylogic_epi32(blueRed, _mm512_slli_epi32(green, 8), guard, 0xA8));
     }
   }
 }
 
-TARN_AVX512 void composeFinaleAvx512(LightBuffer& light, const FinaleScene& scene,
-                                     const Pictures& pictures, bool withGrey, uint32_t* screen) {
+TARN_AVX512 void compose(LightBuffer& light, const FinaleScene& scene, const Pictures& pictures,
+                         bool withGrey, uint32_t* screen) {
   const BytePlanes palette = splitTable(scene.finalePalette.data());
   if (!withGrey)
     composeRows<Grey::None>(light, palette, palette, pictures, screen);
@@ -194,4 +197,5 @@ TARN_AVX512 void composeFinaleAvx512(LightBuffer& light, const FinaleScene& scen
     composeRows<Grey::Table>(light, palette, splitTable(scene.halfGreyTable.data()), pictures,
                              screen);
 }
+}  // namespace finale_avx512
 #endif

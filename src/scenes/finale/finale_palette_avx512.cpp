@@ -1,4 +1,7 @@
-#include "scenes/finale/finale_palette_avx512.h"
+// The finale palette's AVX-512 entry: the same double products and truncations, eight
+// entries a step, for levels 0 to 1 (every product a byte value or less); others go to
+// the portable entry.
+#include "scenes/finale/finale_vector_steps.h"
 
 #if TARN_X86_SIMD
 #include "pixel/light_buffer.h"
@@ -10,10 +13,7 @@ namespace {
 TARN_AVX512 inline __m256i scaled(__m128i bytes, __m512d level) {
   return _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(bytes)), level));
 }
-}  // namespace
-
-TARN_AVX512 void buildFinalePaletteAvx512(FinaleScene& scene, const Palette& palette,
-                                          double level) {
+TARN_AVX512 void paletteInRange(FinaleScene& scene, const Palette& palette, double level) {
   // Bytes 0-7 of a step: the blues of its eight entries, 8-15 the greens, 16-23 the reds.
   alignas(32) uint8_t order[32] = {};
   for (int k = 0; k < 8; ++k)
@@ -34,4 +34,12 @@ TARN_AVX512 void buildFinalePaletteAvx512(FinaleScene& scene, const Palette& pal
                         _mm256_and_si256(color, guard));
   }
 }
+}  // namespace
+
+namespace finale_avx512 {
+void palette(FinaleScene& scene, const Palette& palette, double level) {
+  if (level >= 0.0 && level <= 1.0) return paletteInRange(scene, palette, level);
+  palettePortable(scene, palette, level);
+}
+}  // namespace finale_avx512
 #endif

@@ -21,8 +21,8 @@ void drawFinaleFlares(Lighting& lighting, float u) {
 }
 }  // namespace
 
-void drawFinale(FinaleScene& scene, Lighting& lighting, const Pictures& pictures,
-                uint32_t* screen, float u) {
+void drawFinale(FinaleScene& scene, Lighting& lighting, const Pictures& pictures, uint32_t* screen,
+                float u) {
   drawFinaleFlares(lighting, u);
   buildFinalePalette(scene, pictures.naamake2Palette, finaleFadeLevel(u));
   buildHalfGreyTable(scene);

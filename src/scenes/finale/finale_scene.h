@@ -14,5 +14,5 @@ struct FinaleScene {
 
 // One finale frame with argument u: draws all 320x200 pixels and leaves the used area
 // of the LightBuffer zero.
-void drawFinale(FinaleScene& scene, Lighting& lighting, const Pictures& pictures,
-                uint32_t* screen, float u);
+void drawFinale(FinaleScene& scene, Lighting& lighting, const Pictures& pictures, uint32_t* screen,
+                float u);

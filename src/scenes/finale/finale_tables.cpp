@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pixel/light_buffer.h"
-#include "scenes/finale/finale_palette_avx512.h"
+#include "scenes/finale/finale_steps.h"
 
 double finaleFadeLevel(float u) {
   double v = 0.6 - std::fabs(0.75 - 0.1 * double(u));
@@ -12,10 +12,10 @@ double finaleFadeLevel(float u) {
 }
 
 void buildFinalePalette(FinaleScene& scene, const Palette& palette, double level) {
-#if TARN_X86_SIMD
-  if (simdLevel() == SimdLevel::Avx512 && level >= 0.0 && level <= 1.0)
-    return buildFinalePaletteAvx512(scene, palette, level);
-#endif
+  finaleSteps().palette(scene, palette, level);
+}
+
+void palettePortable(FinaleScene& scene, const Palette& palette, double level) {
   // level is 0 to 0.3, so every product is a small non-negative number.
   for (int i = 0; i < 256; ++i) {
     const uint32_t blue = static_cast<uint32_t>(palette[3 * i] * level);

@@ -121,6 +121,3 @@ TARN_LANES_TARGET void addGlow(const float lightPos[3], const float O[3], const 
   }
   addGlowChain(glow, nearLight, samples, colour);
 }
-
-#undef TARN_LANES
-#undef TARN_LANES_TARGET

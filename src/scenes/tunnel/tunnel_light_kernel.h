@@ -58,6 +58,3 @@ TARN_LANES_TARGET bool convertTunnelLight(Lighting& lighting, BlockLightMask& ma
   }
   return true;
 }
-
-#undef TARN_LANES
-#undef TARN_LANES_TARGET
