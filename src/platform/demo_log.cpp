@@ -1,9 +1,11 @@
 #include "platform/demo_log.h"
 
+#include "platform/log_file.h"
 #include "platform/services.h"
 
 DemoLog::DemoLog(const char* fileName) {
-  file = std::fopen(fileName, "wt");
+  file = openLogFile(fileName, notice_);
+  if (!notice_.empty()) std::fprintf(stderr, "tarn: %s\n", notice_.c_str());
   if (!file) return;
   std::fputs("logfile starts.\n", file);
   std::fflush(file);

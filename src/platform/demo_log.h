@@ -3,10 +3,13 @@
 // timer's seconds as "[%6.4f] "; each line is flushed at once, so a start-up that dies
 // leaves its trace on disk.
 #include <cstdio>
+#include <string>
 
 class DemoLog {
  public:
-  // Opens (and truncates) fileName for writing; writes "logfile starts.\n" if it opened.
+  // Opens (and truncates) fileName for writing (platform/log_file.h: never through a
+  // link, never a log another run holds); writes "logfile starts.\n" if it opened. What
+  // the user should know about the log (replaced, in use) goes to stderr as notice().
   explicit DemoLog(const char* fileName);
   // Writes "every logfile,sadly,ends.\n" and closes the file, if it is open.
   ~DemoLog();
@@ -18,7 +21,9 @@ class DemoLog {
   void write(const char* message);
 
   bool isOpen() const { return file != nullptr; }
+  const std::string& notice() const { return notice_; }
 
  private:
   FILE* file = nullptr;
+  std::string notice_;
 };

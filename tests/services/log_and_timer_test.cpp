@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/services.h"
@@ -77,6 +78,74 @@ TEST_F(LogFixture, UnopenableFileWritesNothing) {
   DemoLog log((fs::temp_directory_path() / "no-such-dir" / "tarn.log").string().c_str());
   EXPECT_FALSE(log.isOpen());
   log.write("ignored\n");  // must not crash
+}
+
+// Whatever stands at the log's name, the demo never writes through it onto another file:
+// a link (symbolic, dangling, or a second name of a file) is replaced by a fresh log and
+// the file it led to keeps its bytes; a FIFO with no reader is not waited for.
+TEST_F(LogFixture, NeverWritesThroughALink) {
+  const fs::path victim = path.string() + ".victim";
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& at, const fs::path& victim);
+    const char* notice;  // "" when none is expected
+  } cases[] = {
+      {"symbolic link", [](const fs::path& at, const fs::path& v) { fs::create_symlink(v, at); },
+       "was a link to"},
+      {"dangling link",
+       [](const fs::path& at, const fs::path& v) {
+         fs::remove(v);
+         fs::create_symlink(v, at);
+       },
+       "was a link to"},
+      {"hard link", [](const fs::path& at, const fs::path& v) { fs::create_hard_link(v, at); },
+       "was a second name (a hard link) of another file"},
+      {"FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path);
+    std::ofstream(victim) << "the user's own file\n";
+    c.plant(path, victim);
+    const bool fifo = fs::is_fifo(fs::symlink_status(path));
+    {
+      DemoLog log(path.string().c_str());  // a FIFO would block here if waited for
+      EXPECT_NE(log.notice().find(c.notice), std::string::npos) << c.name << ": " << log.notice();
+      EXPECT_EQ(log.isOpen(), !fifo) << c.name;
+      log.write("a line\n");
+    }
+    if (fs::exists(victim)) {
+      EXPECT_EQ(readFile(victim), "the user's own file\n") << c.name;
+    }
+    if (!fifo) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << c.name;
+      EXPECT_EQ(fs::hard_link_count(path), 1u) << c.name;
+      EXPECT_EQ(readFile(path), "logfile starts.\na line\nevery logfile,sadly,ends.\n") << c.name;
+    }
+  }
+  fs::remove(victim);
+}
+
+// Two demos in one folder: the second says the log is in use and keeps none; the first
+// one's log stays whole, to its closing line.
+TEST_F(LogFixture, SecondRunInTheFolderKeepsNoLogAndSaysSo) {
+  {
+    DemoLog first(path.string().c_str());
+    first.write("first run\n");
+    {
+      DemoLog second(path.string().c_str());
+      EXPECT_FALSE(second.isOpen());
+      EXPECT_NE(second.notice().find("is in use by another run of the demo"), std::string::npos)
+          << second.notice();
+      second.write("second run\n");
+    }
+    first.write("still the first\n");
+  }
+  EXPECT_EQ(readFile(path),
+            "logfile starts.\nfirst run\nstill the first\nevery logfile,sadly,ends.\n");
+  DemoLog later(path.string().c_str());  // once the first has ended, the log is free
+  EXPECT_TRUE(later.isOpen());
+  EXPECT_EQ(later.notice(), "");
 }
 
 TEST(PrecisionTimer, StartsNearZeroAndGrows) {

@@ -13,12 +13,10 @@
 #include "times_capture.h"
 
 namespace {
-constexpr const char* ModuleFile = "pakuri2.s3m";
-
 std::string capture(const CaptureOptions& options) {
   if (options.timesMode()) return captureTimes(options.timesFile, options.rawFile);
   ModuleTimeline song;
-  const std::string error = song.load(ModuleFile);
+  const std::string error = song.load(ModuleFileName);
   if (!error.empty()) return error;
   return capturePlaying(options, song);
 }

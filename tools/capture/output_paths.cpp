@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "driver/pictures.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,9 +35,18 @@ std::string checkOutputPaths(const CaptureOptions& o) {
       {"--wav", &o.wavFile},
       {"--contact-sheet", &o.contactSheetFile},
       {"--song-times", &o.songTimesFile}};
+  // The files every capture reads from its working directory (--times reads its own).
+  std::vector<std::pair<std::string, std::string>> inputs = {
+      {ModuleFileName, "the module the capture plays"}};
+  for (const char* picture : PictureFileNames) inputs.push_back({picture, "a picture the demo shows"});
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& a = *paths[i].second;
     if (a.empty() || isDevNull(a)) continue;
+    if (i > 0)  // every path but the times file is written
+      for (const auto& [input, what] : inputs)
+        if (sameFile(a, input))
+          return std::string(paths[i].first) + " names \"" + a + "\", which is " + input + ", " +
+                 what + ": give the output a path of its own";
     for (size_t j = i + 1; j < paths.size(); ++j) {
       const std::string& b = *paths[j].second;
       if (!b.empty() && sameFile(a, b))

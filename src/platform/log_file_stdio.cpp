@@ -1,0 +1,3 @@
+#include "platform/log_file.h"
+
+FILE* openLogFile(const char* fileName, std::string&) { return std::fopen(fileName, "wt"); }
