@@ -24,6 +24,8 @@ TARN_LANES Vec sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
 TARN_LANES Vec mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
 TARN_LANES Vec div(Vec a, Vec b) { return _mm512_div_pd(a, b); }
 TARN_LANES Vec squareRoot(Vec v) { return _mm512_sqrt_pd(v); }
+// v rounded to the nearest float (as static_cast<float>), as a double again.
+TARN_LANES Vec roundedToFloat(Vec v) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(v)); }
 // The instructions' own rules: b where either is NaN (or both are zeros).
 TARN_LANES Vec minOf(Vec a, Vec b) { return _mm512_min_pd(a, b); }
 TARN_LANES Vec maxOf(Vec a, Vec b) { return _mm512_max_pd(a, b); }

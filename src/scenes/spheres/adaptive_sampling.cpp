@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "scenes/spheres/sphere_rays_x86.h"
 #include "scenes/spheres/sphere_tracer.h"
 #include "scenes/spheres/splat_avx512.h"
 #include "scenes/spheres/splat_table.h"
@@ -105,11 +106,47 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   splatAll(centre, rgb, std::make_integer_sequence<int, SplatCount>{});
 }
 
-uint32_t traceCell(const SphereScene& scene, CellPick cell) {
-  float W[3];
-  cellRay(scene.camera, cell.x, cell.y, W);
-  const RayColor T = tracePrimary(scene.world, scene.world.eyePos, W, PrimaryDepth);
+namespace {
+// A traced colour as stored.
+uint32_t cellColour(const SphereScene& scene, const RayColor& T) {
   const double scale = scene.colorScale;
   return uint32_t(sampleByte(scale * T.rgb[0])) << 16 |
          uint32_t(sampleByte(scale * T.rgb[1])) << 8 | sampleByte(scale * T.rgb[2]);
+}
+
+using RayLanes = void (*)(const SphereWorld&, const float[][3], RayColor*);
+
+// count cells, whole calls of the lanes' rays.
+template <int Rays>
+void traceInLanes(RayLanes lanes, const SphereScene& scene, const CellPick* cells, int count,
+                  uint32_t* colours) {
+  for (int n = 0; n < count; n += Rays) {
+    float W[Rays][3];
+    RayColor T[Rays];
+    for (int j = 0; j < Rays; ++j) cellRay(scene.camera, cells[n + j].x, cells[n + j].y, W[j]);
+    lanes(scene.world, W, T);
+    for (int j = 0; j < Rays; ++j) colours[n + j] = cellColour(scene, T[j]);
+  }
+}
+}  // namespace
+
+uint32_t traceCell(const SphereScene& scene, CellPick cell) {
+  float W[3];
+  cellRay(scene.camera, cell.x, cell.y, W);
+  return cellColour(scene, tracePrimary(scene.world, scene.world.eyePos, W, PrimaryDepth));
+}
+
+void traceCells(const SphereScene& scene, const CellPick* cells, int count, uint32_t* colours) {
+#if TARN_X86_SIMD
+  static_assert(CellPiece % sphere_rays_avx512::RaysPerCall == 0, "whole calls");
+  static_assert(CellPiece % sphere_rays_avx2::RaysPerCall == 0, "whole calls");
+  const SimdLevel level = scene.world.lanes.level;
+  if (level == SimdLevel::Avx512 && count % sphere_rays_avx512::RaysPerCall == 0)
+    return traceInLanes<sphere_rays_avx512::RaysPerCall>(sphere_rays_avx512::tracePrimaryRays,
+                                                         scene, cells, count, colours);
+  if (level == SimdLevel::Avx2 && count % sphere_rays_avx2::RaysPerCall == 0)
+    return traceInLanes<sphere_rays_avx2::RaysPerCall>(sphere_rays_avx2::tracePrimaryRays, scene,
+                                                       cells, count, colours);
+#endif
+  for (int n = 0; n < count; ++n) colours[n] = traceCell(scene, cells[n]);
 }

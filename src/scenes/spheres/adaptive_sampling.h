@@ -41,6 +41,10 @@ uint8_t sampleByte(double scaled);
 // camera and colorScale, so any number of threads may trace at once.
 uint32_t traceCell(const SphereScene& scene, CellPick cell);
 
+// traceCell for count cells into colours, several rays at a time where the level has
+// vector lanes for them (the same colours).
+void traceCells(const SphereScene& scene, const CellPick* cells, int count, uint32_t* colours);
+
 // Stores a traced colour (0x00RRGGBB) at (x, y) with age 0, adds its change to the block
 // statistics and splats it.
 void storeSample(SphereScene& scene, int x, int y, uint32_t colour);

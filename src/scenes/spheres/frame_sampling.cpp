@@ -72,7 +72,7 @@ void pickFrameCells(SphereScene& scene, SampleBatch& batch, int begin, int end) 
 }
 
 void traceFrameCells(const SphereScene& scene, SampleBatch& batch, int begin, int end) {
-  for (int n = begin; n < end; ++n) batch.colours[n] = traceCell(scene, batch.cells[n]);
+  traceCells(scene, batch.cells + begin, end - begin, batch.colours + begin);
 }
 
 void storeFrameCells(SphereScene& scene, const SampleBatch& batch, int begin, int end) {
