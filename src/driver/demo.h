@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/pictures.h"
-#include "driver/random15.h"
-#include "driver/screen.h"
+#include "base/pictures.h"
+#include "base/random15.h"
+#include "base/screen.h"
 #include "pixel/glow_sprites.h"
 #include "scenes/finale/finale_scene.h"
 #include "scenes/spheres/sphere_scene.h"

@@ -1,8 +1,8 @@
 #include "driver/frame_pass.h"
 
-#include "driver/fill_words.h"
+#include "base/fill_words.h"
+#include "base/song_clock.h"
 #include "driver/schedule.h"
-#include "driver/song_clock.h"
 #include "scenes/spheres/frame_sampling.h"
 
 void WhiteFlash(uint32_t* screen) { FillWords(screen, ScreenWords, 0x00FFFFFF); }

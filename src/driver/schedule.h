@@ -1,7 +1,7 @@
 #pragma once
 // Which scene step draws a frame, by song time. Each threshold is a strict less-than on
 // the frame's float t, so a boundary value belongs to the later row.
-#include "driver/random15.h"
+#include "base/random15.h"
 
 enum class SceneStep { Title, WhiteFlash, Tunnel, Spheres, Finale };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/screen.h"
+#include "base/screen.h"
 #include "pixel/light_buffer.h"
 #include "pixel/light_tables.h"
 

@@ -37,7 +37,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/entry.h"
 #include "platform/frame_buffer.h"
 
 class videowin {
@@ -89,11 +88,11 @@ class MusicPlayer {
   // The output runs from now on, silent until play.
   virtual void start() = 0;
   // From now on position reports the row multiplied by scale (256: with the row's
-  // fraction in 1/256 steps); scalePositionWord (driver/position_word.h) does it.
+  // fraction in 1/256 steps); scalePositionWord (base/position_word.h) does it.
   virtual void setPositionScaler(uint32_t handle, int scale) = 0;
   // The module starts to play.
   virtual void play(uint32_t handle) = 0;
-  // The position word (driver/position_word.h) of the sound now heard.
+  // The position word (base/position_word.h) of the sound now heard.
   virtual uint32_t position(uint32_t handle) = 0;
 };
 

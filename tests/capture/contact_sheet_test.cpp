@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/song_clock.h"
 #include "driver/demo.h"
-#include "driver/song_clock.h"
 
 namespace {
 // Words of frames that advance `rowsPerFrame` rows each, from song time 0.
@@ -55,11 +55,13 @@ TEST(ContactSheet, ThumbnailIsTheFrameAtHalfSizeWithItsLabelBelow) {
   EXPECT_EQ(image[size_t(y0 + 50) * ContactSheet::Width + x0 + 80], 0x00102030u);
   // The label strip holds light text on the dark background.
   int lit = 0;
-  for (int y = y0 + ContactSheet::ThumbHeight; y < y0 + ContactSheet::ThumbHeight + ContactSheet::LabelHeight; ++y)
+  for (int y = y0 + ContactSheet::ThumbHeight;
+       y < y0 + ContactSheet::ThumbHeight + ContactSheet::LabelHeight; ++y)
     for (int x = x0; x < x0 + ContactSheet::ThumbWidth; ++x)
       lit += image[size_t(y) * ContactSheet::Width + x] == 0x00E0E0E0u;
   EXPECT_GT(lit, 100);
   // The next cell is still empty.
-  EXPECT_EQ(image[size_t(y0) * ContactSheet::Width + x0 + ContactSheet::ThumbWidth + ContactSheet::Gap],
-            0x00202020u);
+  EXPECT_EQ(
+      image[size_t(y0) * ContactSheet::Width + x0 + ContactSheet::ThumbWidth + ContactSheet::Gap],
+      0x00202020u);
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/song_clock.h"
+#include "base/song_clock.h"
 #include "song_timeline.h"
 
 class FakeSong : public SongTimeline {

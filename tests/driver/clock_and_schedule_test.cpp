@@ -1,10 +1,10 @@
 // The music clock, the shared generator and the scene schedule.
 #include <gtest/gtest.h>
 
-#include "driver/fill_words.h"
-#include "driver/random15.h"
+#include "base/fill_words.h"
+#include "base/random15.h"
+#include "base/song_clock.h"
 #include "driver/schedule.h"
-#include "driver/song_clock.h"
 
 TEST(Random15, FirstResultsFromStateOne) {
   Random15 random;
@@ -49,14 +49,20 @@ TEST(Schedule, RowsBoundariesAndDraws) {
     SceneStep step;
     int draws;
   } cases[] = {
-      {0.0f, SceneStep::Title, 1},        {1.999f, SceneStep::Title, 1},
-      {2.0f, SceneStep::Title, 2},        {7.25f, SceneStep::Title, 2},
-      {7.999f, SceneStep::Title, 2},      {8.0f, SceneStep::WhiteFlash, 0},
+      {0.0f, SceneStep::Title, 1},
+      {1.999f, SceneStep::Title, 1},
+      {2.0f, SceneStep::Title, 2},
+      {7.25f, SceneStep::Title, 2},
+      {7.999f, SceneStep::Title, 2},
+      {8.0f, SceneStep::WhiteFlash, 0},
       {float(8 + 131 / 16384.0), SceneStep::WhiteFlash, 0},
       {8.008056640625f, SceneStep::Tunnel, 0},
-      {13.999f, SceneStep::Tunnel, 0},    {14.0f, SceneStep::Spheres, 0},
-      {17.999f, SceneStep::Spheres, 0},   {18.0f, SceneStep::Finale, 0},
-      {19.0f, SceneStep::Finale, 0},      {20.5f, SceneStep::Finale, 0},
+      {13.999f, SceneStep::Tunnel, 0},
+      {14.0f, SceneStep::Spheres, 0},
+      {17.999f, SceneStep::Spheres, 0},
+      {18.0f, SceneStep::Finale, 0},
+      {19.0f, SceneStep::Finale, 0},
+      {20.5f, SceneStep::Finale, 0},
       {65538.99f, SceneStep::Finale, 0},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // One pass of the frame loop without presentation.
+#include "driver/frame_pass.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/frame_pass.h"
-#include "driver/song_clock.h"
+#include "base/song_clock.h"
 
 TEST(FramePass, WhiteFlashFillsTheShownFrame) {
   auto demo = makeDemo();
@@ -19,9 +20,9 @@ TEST(FramePass, NoSceneShowsWhatTheFrameMemoryHeldBefore) {
   const struct {
     const char* scene;
     int order, row;
-  } cases[] = {{"title", 0, 8},   {"title with a logo", 2, 0}, {"title with a credit", 5, 0},
-               {"white flash", 8, 0}, {"tunnel", 9, 10},  {"tunnel, late", 13, 40},
-               {"spheres", 15, 3},    {"finale", 18, 20},     {"finale picture", 19, 50}};
+  } cases[] = {{"title", 0, 8},       {"title with a logo", 2, 0}, {"title with a credit", 5, 0},
+               {"white flash", 8, 0}, {"tunnel", 9, 10},           {"tunnel, late", 13, 40},
+               {"spheres", 15, 3},    {"finale", 18, 20},          {"finale picture", 19, 50}};
   for (const auto& c : cases) {
     auto plain = makeDemo();
     auto garbage = makeDemo();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/tarn-fuzz-picture-" + std::to_string(getpid()) + ".tga";

@@ -8,7 +8,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 #include <sstream>
 
-#include "driver/song_clock.h"
+#include "base/song_clock.h"
 #include "tiny_s3m.h"
 
 namespace {

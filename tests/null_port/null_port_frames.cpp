@@ -5,8 +5,8 @@
 // Usage (in a directory with the pictures and the module): null-port-frames RAW_FILE
 #include <cstdio>
 
+#include "driver/entry.h"
 #include "platform/null/null_port.h"
-#include "platform/port.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "../module_stream/tiny_s3m.h"
-#include "driver/pictures.h"
-#include "driver/screen.h"
+#include "base/pictures.h"
+#include "base/screen.h"
+#include "driver/entry.h"
 #include "platform/port.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/random15.h"
+#include "base/random15.h"
 #include "scenes/title/title_scene.h"
 
 // The scene is over a megabyte: keep it off the stack.

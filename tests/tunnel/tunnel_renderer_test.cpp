@@ -1,11 +1,12 @@
 // The block texture renderer: interpolation, shading, light expansion and clamping.
+#include "scenes/tunnel/tunnel_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 #include "pixel/simd_level.h"
-#include "scenes/tunnel/tunnel_renderer.h"
 
 namespace {
 struct RendererTest : ::testing::Test {
@@ -54,7 +55,7 @@ TEST(TunnelWrap, BringsDifferencesIntoRange) {
   struct Case {
     int32_t n, wrapped13, wrapped10;
   } cases[] = {
-      {-24480, 96, 96}, {4095, 4095, -1}, {4096, -4096, 0},     {-4097, 4095, -1},
+      {-24480, 96, 96}, {4095, 4095, -1}, {4096, -4096, 0},  {-4097, 4095, -1},
       {511, 511, 511},  {512, 512, -512}, {-513, -513, 511}, {-8192 * 3, 0, 0},
   };
   for (const Case& c : cases) {
@@ -100,8 +101,8 @@ TEST_F(RendererTest, MaskAndTopLeftShadeChooseThePath) {
     uint32_t mask;
     int shade;
     bool fast;
-  } cases[] = {{64, 127, true}, {65, 126, false}, {65, 125, true}, {0, 127, true}, {127, 0, true},
-               {127, 2, false}};
+  } cases[] = {{64, 127, true}, {65, 126, false}, {65, 125, true},
+               {0, 127, true},  {127, 0, true},   {127, 2, false}};
   for (const Case& c : cases) {
     for (uint32_t& s : shades) s = 0xC8;
     fillLight(5, 5, 0x32);
@@ -120,12 +121,9 @@ TEST_F(RendererTest, ClampingSaturatesEachChannelWithoutSpilling) {
   struct Case {
     uint32_t base, cell, expected;
   } cases[] = {
-      {0x0000C8, 0x00007F, 0x000001FF},
-      {0x00C800, 0x007F00, 0x0001FE00},
-      {0xC80000, 0x7F0000, 0x01FE0000},
-      {0xC8C8C8, 0x7F7F7F, 0x01FFFFFF},
-      {0x00C8C8, 0x007F7F, 0x0001FFFF},
-      {0x102030, 0x010203, 0x00122436},
+      {0x0000C8, 0x00007F, 0x000001FF}, {0x00C800, 0x007F00, 0x0001FE00},
+      {0xC80000, 0x7F0000, 0x01FE0000}, {0xC8C8C8, 0x7F7F7F, 0x01FFFFFF},
+      {0x00C8C8, 0x007F7F, 0x0001FFFF}, {0x102030, 0x010203, 0x00122436},
   };
   for (const Case& c : cases) {
     for (uint32_t& s : shades) s = c.base;

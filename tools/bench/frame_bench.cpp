@@ -1,8 +1,8 @@
 // The floor every scene is measured against: touching the frame's memory.
 #include <benchmark/benchmark.h>
 
+#include "base/fill_words.h"
 #include "bench_fixture.h"
-#include "driver/fill_words.h"
 #include "driver/frame_pass.h"
 
 static void BM_ClearFrameMemory(benchmark::State& state) {

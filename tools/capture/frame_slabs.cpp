@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "driver/screen.h"
+#include "base/screen.h"
 
 namespace {
 // Slabs are whole 2 MB pages, aligned to them.
 constexpr size_t HugePage = size_t(2) << 20;
 constexpr size_t SlabBytes =
-    (size_t(FrameSlabs::FramesPerSlab) * ScreenWords * sizeof(uint32_t) + HugePage - 1) / HugePage * HugePage;
+    (size_t(FrameSlabs::FramesPerSlab) * ScreenWords * sizeof(uint32_t) + HugePage - 1) / HugePage *
+    HugePage;
 }  // namespace
 
 FrameSlabs::~FrameSlabs() {

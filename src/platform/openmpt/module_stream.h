@@ -7,7 +7,7 @@
 //   size_t got = stream.render(buffer, 512);            // interleaved 16-bit stereo
 //   uint32_t word = stream.positionAt(heardSample);     // what the ear hears there
 //
-// The position word (driver/position_word.h) is the one of scale 256. libopenmpt reports
+// The position word (base/position_word.h) is the one of scale 256. libopenmpt reports
 // order and row only between reads, so the stream reads one sample at a time around each
 // row's predicted start (in blocks in between): every row's first sample is known
 // exactly, and the fraction comes from the row's length in samples (ticks per row times
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/position_word.h"
+#include "base/position_word.h"
 
 namespace openmpt {
 class module;

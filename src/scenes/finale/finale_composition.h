@@ -3,7 +3,7 @@
 // saturation.
 #include <cstdint>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 #include "pixel/glow_sprites.h"
 #include "scenes/finale/finale_scene.h"
 

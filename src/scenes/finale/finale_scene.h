@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 #include "pixel/glow_sprites.h"
 
 struct FinaleScene {

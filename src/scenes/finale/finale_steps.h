@@ -4,7 +4,7 @@
 // the same results. finale_steps.cpp fills it for the level in use (pixel/simd_level.h).
 #include <cstdint>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 #include "pixel/glow_sprites.h"
 #include "pixel/simd_level.h"
 #include "scenes/finale/finale_scene.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The finale's per-frame colour tables.
-#include "driver/pictures.h"
+#include "base/pictures.h"
 #include "scenes/finale/finale_scene.h"
 
 // The picture's brightness: 0 up to u = 1.5, rising to 0.3 at u = 7.5, 0 again from 13.5.

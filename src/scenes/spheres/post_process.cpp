@@ -1,6 +1,6 @@
 #include "scenes/spheres/post_process.h"
 
-#include "driver/screen.h"
+#include "base/screen.h"
 #include "scenes/spheres/post_process_avx512.h"
 
 namespace {
@@ -18,7 +18,9 @@ struct RowPass {
   uint32_t smooth;
 
   RowPass(uint32_t* grid, int y, uint32_t* screen)
-      : cell(grid + 2 * GridStride * y), pixels(screen + ScreenWidth * y), left(cell[-1]),
+      : cell(grid + 2 * GridStride * y),
+        pixels(screen + ScreenWidth * y),
+        left(cell[-1]),
         smooth(cell[1]) {}
 
   void step() {

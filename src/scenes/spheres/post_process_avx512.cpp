@@ -1,9 +1,8 @@
 #include "scenes/spheres/post_process_avx512.h"
 
 #if TARN_X86_SIMD
+#include "base/screen.h"
 #include "pixel/simd_intrinsics.h"
-
-#include "driver/screen.h"
 
 namespace {
 
@@ -55,8 +54,7 @@ TARN_AVX512 void prepareRow(uint32_t* row, uint32_t* pixels, bool withTop, Chain
     _mm512_storeu_si512(out.sample + x, _mm512_and_si512(sample, colourMask));
 
     const __m512i between = _mm512_srli_epi32(
-        _mm512_add_epi32(_mm512_and_si512(smooth, halfMask), _mm512_and_si512(right, halfMask)),
-        1);
+        _mm512_add_epi32(_mm512_and_si512(smooth, halfMask), _mm512_and_si512(right, halfMask)), 1);
     _mm512_storeu_si512(pixels + 2 * x, _mm512_permutex2var_epi32(smooth, firstHalf, between));
     _mm512_storeu_si512(pixels + 2 * x + 16,
                         _mm512_permutex2var_epi32(smooth, secondHalf, between));

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/screen.h"
+#include "base/screen.h"
 
 constexpr int GridWidth = ScreenWidth / 2;  // picture columns
 constexpr int GridHeight = ScreenHeight;

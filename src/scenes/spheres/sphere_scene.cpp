@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "driver/fill_words.h"
+#include "base/fill_words.h"
 #include "scenes/spheres/frame_sampling.h"
 #include "scenes/spheres/post_process.h"
 #include "scenes/spheres/sphere_animation.h"

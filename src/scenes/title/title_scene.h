@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/pictures.h"
-#include "driver/random15.h"
-#include "driver/screen.h"
+#include "base/pictures.h"
+#include "base/random15.h"
+#include "base/screen.h"
 #include "pixel/packed_color.h"
 
 // Where each screen pixel samples, from the screen centre, in 1/64 pixel. 16 bits each

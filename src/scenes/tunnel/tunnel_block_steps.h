@@ -3,8 +3,8 @@
 // the portable renderer and its vector fast paths.
 #include <cstdint>
 
+#include "scenes/tunnel/tunnel_blocks.h"
 #include "scenes/tunnel/tunnel_grid.h"
-#include "scenes/tunnel/tunnel_renderer.h"
 
 // A block's corner values and integer steps. U and V are 16-bit texel coordinates with 8
 // fractional bits, held in 32-bit words whose low 16 bits are all that is ever read, so

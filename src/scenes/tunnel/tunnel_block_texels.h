@@ -3,7 +3,7 @@
 // from the 64 KB texture were slower on the machines measured.
 #include <cstdint>
 
-#include "scenes/tunnel/tunnel_renderer.h"
+#include "scenes/tunnel/tunnel_blocks.h"
 
 constexpr int BlockPixels = 64;
 constexpr int BlockRowPixels = TunnelBlockColumns * BlockPixels;

@@ -1,7 +1,7 @@
 #include "scenes/tunnel/tunnel_blocks_x86.h"
 
 #if TARN_X86_SIMD
-#include "driver/screen.h"
+#include "base/screen.h"
 #include "pixel/byte_planes_avx512.h"
 #include "pixel/simd_intrinsics.h"
 #include "scenes/tunnel/tunnel_block_steps.h"

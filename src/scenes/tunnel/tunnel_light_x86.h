@@ -5,7 +5,7 @@
 // tables.
 #include "pixel/glow_sprites.h"
 #include "pixel/simd_level.h"
-#include "scenes/tunnel/tunnel_renderer.h"
+#include "scenes/tunnel/tunnel_blocks.h"
 
 #if TARN_X86_SIMD
 namespace tunnel_light_avx512 {

@@ -1,6 +1,6 @@
 #include "scenes/tunnel/tunnel_renderer.h"
 
-#include "driver/screen.h"
+#include "base/screen.h"
 #include "pixel/simd_level.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
 #include "scenes/tunnel/tunnel_blocks_x86.h"
@@ -54,8 +54,8 @@ void drawBlock(uint32_t* pixels, const LightCell* cells, const uint32_t* shades,
         const LightCell right = dx ? own[m + 1] : la;
         const LightCell lowerCell = below[m + dx];
         upper[x] = shadedPixel<Clamping>(level[texelAt(texture, U, V)], la, right, dx == 0);
-        lower[x] = shadedPixel<Clamping>(level[texelAt(texture, U + s.eU, V + s.eV)], la,
-                                         lowerCell, false);
+        lower[x] = shadedPixel<Clamping>(level[texelAt(texture, U + s.eU, V + s.eV)], la, lowerCell,
+                                         false);
       }
     }
   }

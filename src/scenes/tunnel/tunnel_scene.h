@@ -4,17 +4,17 @@
 // (tunnel_renderer.h); the glows go through the shared LightBuffer (tunnel_lights.h).
 #include <cstdint>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 #include "pixel/camera.h"
 #include "pixel/glow_sprites.h"
 #include "scenes/tunnel/tunnel_grid.h"
 #include "scenes/tunnel/tunnel_renderer.h"
 
 struct TunnelScene {
-  ShadeTable shades{};             // built once at start-up
-  TunnelGrid grid{};               // rewritten every frame but for kept textures
+  ShadeTable shades{};              // built once at start-up
+  TunnelGrid grid{};                // rewritten every frame but for kept textures
   BlockLightMask blockLightMask{};  // rewritten every frame
-  float eye[3] = {};               // this frame's camera, kept for the lights' distances
+  float eye[3] = {};                // this frame's camera, kept for the lights' distances
   float target[3] = {};
   CameraBasis view;
 };
@@ -23,8 +23,8 @@ struct TunnelScene {
 void buildTunnelTables(TunnelScene& scene, const Pictures& pictures);
 
 // One tunnel frame at scene time x (song time - 8).
-void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& pictures,
-                 uint32_t* screen, float x);
+void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& pictures, uint32_t* screen,
+                 float x);
 
 // Steps of a frame, in the order tunnelFrame runs them.
 void placeTunnelCamera(TunnelScene& scene, float x);  // eye, target, view

@@ -1,6 +1,7 @@
 // Loading the ten pictures by their fixed layout.
-#include <gtest/gtest.h>
+#include "base/pictures.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "driver/pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -27,9 +26,10 @@ std::vector<uint8_t> pictureBytes(size_t size, uint8_t seed) {
 
 class PictureDir : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() /
-                 ("tarn-pictures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir =
+      fs::temp_directory_path() /
+      ("tarn-pictures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -69,8 +69,8 @@ TEST_F(PictureDir, LoadsEveryPictureAndTheFourKeptPalettes) {
     EXPECT_EQ((*k.palette)[1], uint8_t(k.first + 1));
     EXPECT_EQ((*k.palette)[767], k.last);
   }
-  EXPECT_TRUE(std::equal(pictures->tuUhh.begin(), pictures->tuUhh.begin() + 64000,
-                         tunnel.begin() + 786));
+  EXPECT_TRUE(
+      std::equal(pictures->tuUhh.begin(), pictures->tuUhh.begin() + 64000, tunnel.begin() + 786));
   // The texture blocks end in 1,536 bytes that stay zero.
   for (const TextureBlock* block : {&pictures->tuUhh, &pictures->tuHhu})
     for (int i = PictureBytes; i < TextureBlockBytes; ++i) ASSERT_EQ((*block)[i], 0) << i;

@@ -1,6 +1,6 @@
 // The position scaler every music player reports through: the row multiplied by the
 // scale, keeping the fraction's share, from a word kept at scale 256.
-#include "driver/position_word.h"
+#include "base/position_word.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/pictures.h"
+#include "base/pictures.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <system_error>
 
 const char* const PictureFileNames[PictureFileCount] = {
-    "qol-lumo.tga", "zeb-lumo.tga", "joulua.tga", "code.tga",   "music.tga",
+    "qol-lumo.tga", "zeb-lumo.tga", "joulua.tga",   "code.tga",   "music.tga",
     "graphics.tga", "design.tga",   "naamake2.tga", "tu_uhh.tga", "tu_hhu.tga"};
 
 namespace {
@@ -38,8 +38,7 @@ std::string loadPictureFile(const std::string& path, uint8_t* picture, uint8_t* 
     std::fread(picture + row * PictureWidth, 1, PictureWidth, file);
   const int readError = std::ferror(file) ? errno : 0;
   std::fclose(file);
-  if (readError != 0)
-    return "cannot read picture \"" + path + "\": " + std::strerror(readError);
+  if (readError != 0) return "cannot read picture \"" + path + "\": " + std::strerror(readError);
   return {};
 }
 

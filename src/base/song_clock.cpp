@@ -1,4 +1,4 @@
-#include "driver/song_clock.h"
+#include "base/song_clock.h"
 
 double songTimeFromPosition(uint32_t positionWord) {
   const uint32_t order = positionOrder(positionWord);

@@ -1,17 +1,19 @@
 // videowin set-up on Windows: the window, then DirectDraw with the full-screen flip chain
 // or the windowed primary, off-screen surface and clipper. Each failure reports itself
 // (a box, a log line or both) and makes init return 1, leaving what it made in place.
+#include "platform/win32/ddraw_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform/services.h"
-#include "platform/win32/ddraw_window.h"
 
 namespace {
 // IDirectDraw2, by its documented interface identifier.
-const GUID DirectDraw2Id = {0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+const GUID DirectDraw2Id = {
+    0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
 
 // The structures' sizes on 32-bit Windows, which ddraw.dll checks in their size fields.
 static_assert(sizeof(void*) != 4 || sizeof(DDSURFACEDESC) == 108, "DDSURFACEDESC is 108 bytes");
@@ -93,8 +95,8 @@ int DirectDrawWindow::createWindowedWindow() {
   AdjustWindowRect(&outer, WindowedStyle, FALSE);
   const int outerWidth = outer.right + std::abs(outer.left);
   const int outerHeight = outer.bottom + std::abs(outer.top);
-  window = CreateWindowExA(0, ClassName, WindowTitle, WindowedStyle, 0, 0, outerWidth,
-                           outerHeight, nullptr, nullptr, instanceHandle(), nullptr);
+  window = CreateWindowExA(0, ClassName, WindowTitle, WindowedStyle, 0, 0, outerWidth, outerHeight,
+                           nullptr, nullptr, instanceHandle(), nullptr);
   if (!window) {
     logLine("unable to create window\n");
     return 1;
@@ -144,7 +146,7 @@ int DirectDrawWindow::setUpFullScreen() {
     return failWith("unable to set fullscreen display mode");
 
   DDSURFACEDESC chain = emptyDescription();
-  chain.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;                            // 0x21
+  chain.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;                                // 0x21
   chain.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;  // 0x218
   chain.dwBackBufferCount = 1;
   const HRESULT created = directDraw->CreateSurface(&chain, &primary, nullptr);
@@ -183,11 +185,12 @@ int DirectDrawWindow::setUpWindowed() {
   // No pixel format: the off-screen surface takes the display's.
   logLine("creating secondary surface...\n");
   DDSURFACEDESC offscreen = emptyDescription();
-  offscreen.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;                // 0x7
+  offscreen.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;                 // 0x7
   offscreen.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;  // 0x4040
   offscreen.dwWidth = static_cast<DWORD>(width);
   offscreen.dwHeight = static_cast<DWORD>(height);
-  if (directDraw->CreateSurface(&offscreen, &back, nullptr) != 0) return failWith("secondary surface");
+  if (directDraw->CreateSurface(&offscreen, &back, nullptr) != 0)
+    return failWith("secondary surface");
   logLine("secondary surface created...\n");
 
   // The clipper keeps the blit inside the window's visible part; without the entry

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/screen.h"
+#include "base/screen.h"
 
 constexpr int PictureWidth = ScreenWidth;
 constexpr int PictureHeight = ScreenHeight;
