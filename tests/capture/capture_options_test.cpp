@@ -68,6 +68,7 @@ TEST(CaptureOptions, BadArgumentsAreNamed) {
        "nothing to do: give --times FILE --raw OUT, or at least one of --video, --png-dir, --wav, "
        "--contact-sheet, --raw, --song-times"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--wav", "a.wav", "--clear-png-dir"}, "--clear-png-dir needs --png-dir DIR"},
       {{"--video"}, "option --video needs a value"},
       {{"--wav", ""}, "option --wav needs a non-empty value"},
       {{"--video", "v.mp4", "--fps", "0"}, "--fps wants a whole number from 1 to 1000, not '0'"},

@@ -18,26 +18,33 @@ run_capture() {  # run_capture ARGS...: sets STATUS and ERR
 }
 lines_where() { awk "{ if ($1) n++ } END { print n + 0 }" "$2"; }
 
-# Two outputs on one file, however spelled: refused before any work (status 2, one line).
-while IFS='|' read -r name args; do
+# Two outputs on one file, or an output that is one of the capture's own inputs, however
+# spelled: refused before any work (status 2, one line), the inputs kept as they were.
+while IFS='|' read -r name args message; do
   new_case "case-same-path-$name"
   mkdir "$WORK/sub"
   echo 1 >"$WORK/times.txt"
   : >"$WORK/existing.raw" && ln -s existing.raw "$WORK/link.raw"
+  ln -s pakuri2.s3m "$WORK/song-link"
   snapshot
   read -ra argv <<<"$args"
   run_capture "${argv[@]}"
   expect_status $STATUS 2
-  expect_message "name the same file" "; see --help"
+  expect_message "$message" "; see --help"
   (($(wc -l <"$ERR") == 1)) || fail "$CASE: more than one line: $(cat "$ERR")"
   expect_unchanged
 done <<'CASES'
-raw-wav|--raw out.raw --wav out.raw
-video-raw|--video out.mp4 --raw out.mp4
-spelled-two-ways|--raw sub/../out.raw --song-times ./out.raw
-png-dir-raw|--png-dir frames --raw frames
-through-a-link|--raw link.raw --wav existing.raw
-times-is-the-output|--times times.txt --raw ./times.txt
+raw-wav|--raw out.raw --wav out.raw|name the same file
+video-raw|--video out.mp4 --raw out.mp4|name the same file
+spelled-two-ways|--raw sub/../out.raw --song-times ./out.raw|name the same file
+png-dir-raw|--png-dir frames --raw frames|name the same file
+through-a-link|--raw link.raw --wav existing.raw|name the same file
+times-is-the-output|--times times.txt --raw ./times.txt|name the same file
+output-is-the-module|--wav pakuri2.s3m|which is pakuri2.s3m, the module
+module-spelled-two-ways|--song-times sub/../pakuri2.s3m|which is pakuri2.s3m, the module
+module-through-a-link|--raw song-link|which is pakuri2.s3m, the module
+output-is-a-picture|--png-dir frames --contact-sheet ./code.tga|which is code.tga, a picture
+picture-in-times-mode|--times times.txt --raw tu_hhu.tga|which is tu_hhu.tga, a picture
 CASES
 
 # A bad option: one line naming it and "see --help" (the usage is not reprinted), exit 2.
@@ -117,7 +124,8 @@ new_case case-signal-pre-rendering
 cp "$MODULES/slow.s3m" "$WORK/pakuri2.s3m"
 snapshot
 start_bg "$CAPTURE" --wav out.wav --raw out.raw --start 3000 --quiet
-temporaries() { compgen -G "$WORK/.out.*" >/dev/null; }
+# The working files are unnamed (O_TMPFILE): they show only among the capture's descriptors.
+temporaries() { find "/proc/$BG_PID/fd" -lname "$WORK/*(deleted)" 2>/dev/null | grep -q .; }
 wait_for temporaries || fail "$CASE: the outputs were never opened; stderr: $(cat "$ERR")"
 stop_bg TERM
 expect_stopped_by TERM
@@ -173,6 +181,33 @@ for png in "$WORK"/frames/frame_*.png; do
   [[ $(head -c 8 "$png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || fail "$CASE: $png is not whole"
 done
 expect_unchanged frames
+
+# A PNG folder that holds frames of another capture: refused by name, or cleared of its
+# frames (and nothing else) when asked, and said; a dangling link is named as such.
+while IFS='|' read -r name args status message; do
+  new_case "case-png-dir-$name"
+  mkdir "$WORK/frames"
+  for k in 0 1 2 3 4 5 6 7 8 9; do echo stale >"$WORK/frames/frame_00000$k.png"; done
+  echo "the user's" >"$WORK/frames/notes.txt"
+  ln -s missing "$WORK/dangling"
+  snapshot
+  read -ra argv <<<"$args"
+  run_capture --fps 10 --duration 0.3 "${argv[@]}"
+  expect_status $STATUS "$status"
+  expect_message "$message"
+  if ((status == 0)); then
+    [[ $(ls "$WORK/frames" | tr '\n' ' ') == "frame_000000.png frame_000001.png frame_000002.png notes.txt " ]] ||
+      fail "$CASE: frames/ holds $(ls "$WORK/frames")"
+    ! grep -q stale "$WORK"/frames/frame_*.png || fail "$CASE: a stale frame is left"
+    expect_unchanged frames
+  else
+    expect_unchanged
+  fi
+done <<'CASES'
+holds-frames|--png-dir frames|1|"frames" already holds 10 frames (frame_000000.png to frame_000009.png), of another capture
+cleared|--png-dir frames --clear-png-dir|0|removed the 10 frames of an earlier capture from "frames"
+dangling-link|--png-dir dangling|1|it is a link to "missing", which does not exist
+CASES
 
 # A device output goes through a temporary file elsewhere: when that cannot be made, the
 # message names the directory, not the device.

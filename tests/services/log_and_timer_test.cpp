@@ -1,5 +1,7 @@
 // The progress log and its time stamps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -7,9 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/services.h"
 
@@ -46,7 +45,8 @@ TEST_F(LogFixture, LinesPrefixesAndClosing) {
     log.write("first %s %d line\n");                 // verbatim, never a format
     const std::string first = readFile(path);
     const std::string line = "] first %s %d line\n";
-    EXPECT_TRUE(first.size() > line.size() && first.compare(first.size() - line.size(), line.size(), line) == 0)
+    EXPECT_TRUE(first.size() > line.size() &&
+                first.compare(first.size() - line.size(), line.size(), line) == 0)
         << first;
     log.write(nullptr);  // nothing, not even a prefix
     EXPECT_EQ(readFile(path), first);

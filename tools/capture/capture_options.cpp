@@ -6,10 +6,10 @@
 
 const char* const CaptureUsage =
     "usage: tarn-capture --times FILE --raw OUT\n"
-    "       tarn-capture [--video OUT.mp4] [--png-dir DIR] [--wav OUT.wav] [--raw OUT]\n"
-    "                    [--contact-sheet OUT.png] [--song-times OUT] [--fps N] [--scale K]\n"
-    "                    [--video-quality high|small] [--start SECONDS] [--duration SECONDS]\n"
-    "                    [--from ORDER] [--to ORDER] [--quiet]\n"
+    "       tarn-capture [--video OUT.mp4] [--png-dir DIR [--clear-png-dir]] [--wav OUT.wav]\n"
+    "                    [--raw OUT] [--contact-sheet OUT.png] [--song-times OUT] [--fps N]\n"
+    "                    [--scale K] [--video-quality high|small] [--start SECONDS]\n"
+    "                    [--duration SECONDS] [--from ORDER] [--to ORDER] [--quiet]\n"
     "  Run in a directory holding the demo's pictures and module (pakuri2.s3m).\n"
     "\n"
     "  --times FILE  one song time (in orders) per line; each is one pass of the frame loop\n"
@@ -21,7 +21,9 @@ const char* const CaptureUsage =
     "  of the module rendered offline, and the capture ends after the first frame past\n"
     "  order 20. Any combination of outputs in one run:\n"
     "  --video OUT          H.264/AAC MP4 through the ffmpeg program\n"
-    "  --png-dir DIR        one PNG per frame, DIR/frame_000123.png (k = frame number)\n"
+    "  --png-dir DIR        one PNG per frame, DIR/frame_000123.png (k = frame number);\n"
+    "                       a DIR that holds frames already is refused, unless\n"
+    "  --clear-png-dir      ... which removes them (frame_*.png only) before the capture\n"
     "  --wav OUT            the sound of the frames written, 44,100 Hz 16-bit stereo\n"
     "  --contact-sheet OUT  a PNG of thumbnails every half order over the whole demo\n"
     "  --song-times OUT     each written frame's song time, one per line (a --times file)\n"
@@ -139,6 +141,9 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
       error = value(options.rawFile);
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--clear-png-dir") {
+      playOption = true;
+      options.clearPngDir = true;
     } else if (arg == "--fps" || arg == "--scale" || arg == "--start" || arg == "--duration" ||
                arg == "--from" || arg == "--to" || arg == "--video-quality") {
       playOption = true;
@@ -179,6 +184,7 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
     if (options.rawFile.empty()) return "--times needs --raw OUT";
     return {};
   }
+  if (options.clearPngDir && options.pngDir.empty()) return "--clear-png-dir needs --png-dir DIR";
   if (secondsSpan && options.orderSpan())
     return "give the span in seconds (--start, --duration) or in orders (--from, --to), not both";
   if (options.fromOrder >= 0 && options.toOrder >= 0 && options.toOrder <= options.fromOrder)

@@ -10,6 +10,7 @@ struct CaptureOptions {
   // The demo as it plays, timed by the module rendered offline.
   std::string videoFile;         // --video: H.264 + AAC in MP4
   std::string pngDir;            // --png-dir: frame_NNNNNN.png per frame
+  bool clearPngDir = false;      // --clear-png-dir: remove frames already in pngDir first
   std::string wavFile;           // --wav: the sound of the frames written
   std::string contactSheetFile;  // --contact-sheet: thumbnails of the whole demo
   std::string songTimesFile;     // --song-times: each written frame's song time

@@ -38,7 +38,8 @@ std::string checkOutputPaths(const CaptureOptions& o) {
   // The files every capture reads from its working directory (--times reads its own).
   std::vector<std::pair<std::string, std::string>> inputs = {
       {ModuleFileName, "the module the capture plays"}};
-  for (const char* picture : PictureFileNames) inputs.push_back({picture, "a picture the demo shows"});
+  for (const char* picture : PictureFileNames)
+    inputs.push_back({picture, "a picture the demo shows"});
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& a = *paths[i].second;
     if (a.empty() || isDevNull(a)) continue;

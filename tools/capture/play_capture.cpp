@@ -14,6 +14,7 @@
 #include "output_file.h"
 #include "parallel_frames.h"
 #include "png_file.h"
+#include "png_folder.h"
 #include "progress_meter.h"
 #include "raw_frame.h"
 #include "stop_signal.h"
@@ -68,15 +69,13 @@ std::string openOutputs(const CaptureOptions& o, Outputs& out) {
       out.videoSound = std::make_unique<OutputFile>(
           (beside / "sound.wav").string(),
           "\"" + o.videoFile + "\" (its sound track, a temporary file beside it)");
-      error = out.videoSound->open();
+      error = out.videoSound->openNamed();  // ffmpeg reads it by its path
     }
   }
   if (error.empty() && !o.pngDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.pngDir, ec);
-    if (ec || !std::filesystem::is_directory(o.pngDir))
-      error = "cannot make the PNG directory \"" + o.pngDir + "\": " +
-              (ec ? ec.message() : std::string("not a directory"));
+    std::string removed;
+    error = preparePngFolder(o.pngDir, o.clearPngDir, removed);
+    if (!removed.empty()) std::fprintf(stderr, "tarn-capture: %s\n", removed.c_str());
     out.pngDir = o.pngDir;
   }
   return error;
