@@ -11,7 +11,9 @@
 namespace assetgen {
 namespace {
 
-double glow(double distance, double falloff) { return 1.0 / (1.0 + (distance / falloff) * (distance / falloff)); }
+double glow(double distance, double falloff) {
+  return 1.0 / (1.0 + (distance / falloff) * (distance / falloff));
+}
 
 // Brightness of an aurora curtain whose lower edge runs at edgeY, rays rising from it.
 double auroraCurtain(double x, double y, double edgeY, double height, uint32_t seed) {
@@ -30,27 +32,34 @@ IndexedPicture makeClosingPicture() {
   constexpr int SkyLow = 1, SkyHigh = 127, TextLow = 128, TextHigh = 255;
   fillRamp(picture.palette, 0, 0, {{0, 0, 0, 0}, {1, 0, 0, 0}}, viewerColor);
   fillRamp(picture.palette, SkyLow, SkyHigh,
-           {{0, 2, 4, 10}, {0.3, 10, 60, 80}, {0.7, 40, 200, 120}, {1, 190, 255, 215}}, viewerColor);
+           {{0, 2, 4, 10}, {0.3, 10, 60, 80}, {0.7, 40, 200, 120}, {1, 190, 255, 215}},
+           viewerColor);
   // The finale shows this picture at no more than 0.3 of its palette, so the words are
   // near white from rim to highlight: the most the scene can show, over a dark sky.
   fillRamp(picture.palette, TextLow, TextHigh,
-           {{0, 90, 60, 80}, {0.35, 230, 190, 210}, {0.7, 255, 235, 240}, {1, 255, 255, 255}}, viewerColor);
+           {{0, 90, 60, 80}, {0.35, 230, 190, 210}, {0.7, 255, 235, 240}, {1, 255, 255, 255}},
+           viewerColor);
 
   const double bigScale = 7.2, bigWeight = 0.65, bigRadius = bigScale * bigWeight;
   DistanceField big(PictureWidth, PictureHeight);
   big.add(layoutTextCentred("thanks", 160, 100, bigScale, bigWeight), bigRadius + 20);
   DistanceField small(PictureWidth, PictureHeight);
   small.add(layoutTextCentred("for watching", 160, 130, 3.8, 0.6), 3.8 * 0.6 + 2);
+  // The signature at the top, in the words' near white: the top rows stay the darkest
+  // of the finale in both its halves (the winter scene's snow brightens the bottom).
+  const double signScale = 2.5, signWeight = 0.6;
   DistanceField signature(PictureWidth, PictureHeight);
-  signature.add(layoutTextCentred("zebrine - tarn", 160, 188, 2.2, 0.45), 3);
+  signature.add(layoutTextCentred("zebrine - tarn", 160, 20, signScale, signWeight), 3);
 
   Rng rng(0x7A2C5);
   for (int y = 0; y < PictureHeight; ++y) {
     for (int x = 0; x < PictureWidth; ++x) {
       const double fx = double(x), fy = double(y);
-      const double edgeA = 40.0 + 10.0 * sineTurns(fx / 320.0 * 1.5 + 0.1) + 5.0 * sineTurns(fx / 320.0 * 4.0);
+      const double edgeA =
+          40.0 + 10.0 * sineTurns(fx / 320.0 * 1.5 + 0.1) + 5.0 * sineTurns(fx / 320.0 * 4.0);
       const double edgeB = 28.0 + 8.0 * sineTurns(fx / 320.0 * 2.0 + 0.6);
-      double sky = auroraCurtain(fx, fy, edgeA, 50.0, 3) + 0.6 * auroraCurtain(fx, fy, edgeB, 34.0, 5);
+      double sky =
+          auroraCurtain(fx, fy, edgeA, 50.0, 3) + 0.6 * auroraCurtain(fx, fy, edgeB, 34.0, 5);
       if (rng.below(260) == 0) sky += 0.3 + 0.5 * rng.unit();  // stars
       const DistanceSample& s = big.at(x, y);
       int index = sky > 0.03 ? rampIndex(SkyLow, SkyHigh, sky) : 0;
@@ -63,8 +72,8 @@ IndexedPicture makeClosingPicture() {
       }
       const double text = small.coverage(x, y, 3.8 * 0.6);
       if (text > 0.0) index = rampIndex(TextLow, TextHigh, 0.6 + 0.4 * text);
-      const double sign = signature.coverage(x, y, 2.2 * 0.45);
-      if (sign > 0.0) index = rampIndex(SkyLow, SkyHigh, 0.4 + 0.5 * sign);
+      const double sign = signature.coverage(x, y, signScale * signWeight);
+      if (sign > 0.0) index = rampIndex(TextLow, TextHigh, 0.6 + 0.4 * sign);
       picture.at(x, y) = uint8_t(index);
     }
   }
@@ -77,7 +86,8 @@ IndexedPicture makeWinterScene() {
   Rng rng(0x5A0F1A);
   std::vector<double> level(size_t(PicturePixels), 0.0);
   auto put = [&](int x, int y, double v) {
-    if (x >= 0 && x < PictureWidth && y >= 0 && y < PictureHeight) level[size_t(y) * PictureWidth + size_t(x)] = v;
+    if (x >= 0 && x < PictureWidth && y >= 0 && y < PictureHeight)
+      level[size_t(y) * PictureWidth + size_t(x)] = v;
   };
   auto get = [&](int x, int y) -> double& { return level[size_t(y) * PictureWidth + size_t(x)]; };
 
@@ -102,7 +112,9 @@ IndexedPicture makeWinterScene() {
     const double t = x / 320.0;
     return base - a * (0.6 * sineTurns(t * 0.9 + phase) + 0.4 * sineTurns(t * 2.3 + phase * 1.7));
   };
-  struct Hill { double base, amplitude, phase, brightness; };
+  struct Hill {
+    double base, amplitude, phase, brightness;
+  };
   // Low hills: the closing words above them stand over the dark sky.
   const Hill hills[] = {{150, 12, 0.3, 0.42}, {172, 10, 0.75, 0.6}, {191, 7, 0.1, 0.75}};
   for (const Hill& h : hills)
@@ -137,7 +149,7 @@ IndexedPicture makeWinterScene() {
       }
     }
   };
-  const double trees[][3] = {{28, 0, 40}, {52, 0, 30}, {196, 1, 46}, {224, 1, 34}, {290, 0, 52},
+  const double trees[][3] = {{28, 0, 40},  {52, 0, 30},  {196, 1, 46}, {224, 1, 34}, {290, 0, 52},
                              {120, 0, 24}, {140, 0, 20}, {308, 1, 28}, {10, 1, 36}};
   for (const auto& t : trees) {
     const Hill& h = hills[int(t[1])];
@@ -145,15 +157,20 @@ IndexedPicture makeWinterScene() {
   }
 
   // A cabin with a lit window on the middle hill.
-  const double cabinX = 92, cabinGround = hill(92, hills[1].base, hills[1].amplitude, hills[1].phase) + 4;
+  const double cabinX = 92,
+               cabinGround = hill(92, hills[1].base, hills[1].amplitude, hills[1].phase) + 4;
   for (int y = int(cabinGround - 18); y < int(cabinGround); ++y)
     for (int x = int(cabinX - 14); x <= int(cabinX + 14); ++x) {
-      const bool window = (x > cabinX - 8 && x < cabinX - 1 && y > cabinGround - 13 && y < cabinGround - 6);
+      const bool window =
+          (x > cabinX - 8 && x < cabinX - 1 && y > cabinGround - 13 && y < cabinGround - 6);
       put(x, y, window ? 1.0 : 0.1);
     }
   for (int y = int(cabinGround - 30); y < int(cabinGround - 17); ++y) {
     const double w = 17.0 * (y - (cabinGround - 30)) / 13.0;
-    for (int x = int(cabinX - w); x <= int(cabinX + w); ++x) put(x, y, (y - (cabinGround - 30)) < 3 || w - (x > cabinX ? x - cabinX : cabinX - x) < 2 ? 0.9 : 0.7);
+    for (int x = int(cabinX - w); x <= int(cabinX + w); ++x)
+      put(x, y,
+          (y - (cabinGround - 30)) < 3 || w - (x > cabinX ? x - cabinX : cabinX - x) < 2 ? 0.9
+                                                                                         : 0.7);
   }
   // Warm light from the window onto the snow.
   for (int y = int(cabinGround); y < int(cabinGround + 12) && y < PictureHeight; ++y)
@@ -175,7 +192,8 @@ IndexedPicture makeWinterScene() {
     }
   }
 
-  for (size_t i = 0; i < level.size(); ++i) picture.pixels[i] = uint8_t(roundToLong(clamp01(level[i]) * 255.0));
+  for (size_t i = 0; i < level.size(); ++i)
+    picture.pixels[i] = uint8_t(roundToLong(clamp01(level[i]) * 255.0));
   return picture;
 }
 
