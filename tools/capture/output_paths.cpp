@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/pictures.h"
+#include "base/pictures.h"
 
 namespace fs = std::filesystem;
 
