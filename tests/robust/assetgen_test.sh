@@ -9,6 +9,17 @@ ASSETGEN=$(realpath "$1")
 ASSETS=/nonexistent  # no working directory to copy: each case makes its own
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# A file-size limit (ulimit -f, 64 KB: the pictures fit, the module does not) would kill
+# the program with SIGXFSZ and leave its working file: the write fails instead, said,
+# and every file left is whole.
+CASE=case-file-size-limit ERR=$META/$CASE.err
+mkdir "$ROOT/$CASE"
+(ulimit -f 64 && exec "$ASSETGEN" "$ROOT/$CASE/assets") 2>"$ERR"
+expect_status $? 1
+expect_message "cannot write '$ROOT/$CASE/assets/pakuri2.s3m" "File too large"
+[[ -z $(cd "$ROOT/$CASE/assets" && ls -A | grep -v '\.tga$') ]] ||
+  fail "$CASE: left behind: $(ls -A "$ROOT/$CASE/assets")"
+
 if [[ $(id -u) != 0 ]]; then
   echo "robust: SKIP tarn-assetgen on a full file system: needs root to mount a small tmpfs"
   exit 0

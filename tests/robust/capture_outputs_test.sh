@@ -118,38 +118,89 @@ size_is "$WORK/frames.raw" $((20 * 256000)) ||
   fail "$CASE: frames.raw holds $(stat -c %s "$WORK/frames.raw") bytes, not 20 frames"
 expect_unchanged frames.raw
 
-# Signals, by phase. Pre-rendering a song of seven hours (the capture waits for a start
-# at 3,000 s): the outputs' temporary files exist by then, and must all go.
-new_case case-signal-pre-rendering
-cp "$MODULES/slow.s3m" "$WORK/pakuri2.s3m"
+# Standard error on a broken pipe (its reader gone): the progress report and a message
+# fail to be said, but the capture neither dies of it nor changes its result.
+new_case case-standard-error-broken
 snapshot
-start_bg "$CAPTURE" --wav out.wav --raw out.raw --start 3000 --quiet
-# The working files are unnamed (O_TMPFILE): they show only among the capture's descriptors.
-temporaries() { find "/proc/$BG_PID/fd" -lname "$WORK/*(deleted)" 2>/dev/null | grep -q .; }
-wait_for temporaries || fail "$CASE: the outputs were never opened; stderr: $(cat "$ERR")"
-stop_bg TERM
-expect_stopped_by TERM
-expect_message "interrupted: no output was written"
-expect_unchanged
+(cd "$WORK" && broken_stderr timeout 600 "$CAPTURE" --raw frames.raw --fps 10 --duration 2)
+STATUS=$? ERR=/dev/null
+expect_status $STATUS 0
+size_is "$WORK/frames.raw" $((20 * 256000)) || fail "$CASE: frames.raw is not 20 frames"
+(cd "$WORK" && broken_stderr timeout 600 "$CAPTURE" --raw no/such/dir/frames.raw --duration 2)
+STATUS=$?
+expect_status $STATUS 1
+expect_unchanged frames.raw
+
+# Signals, by phase; every signal a terminal or a supervisor sends to stop a program
+# (a hang-up, Ctrl-\, Ctrl-C, kill) is handled alike. Pre-rendering a song of seven hours
+# (the capture waits for a start at 3,000 s): the outputs' temporary files exist by then,
+# and must all go.
+for signal in TERM HUP QUIT; do
+  new_case "case-signal-$signal-pre-rendering"
+  cp "$MODULES/slow.s3m" "$WORK/pakuri2.s3m"
+  snapshot
+  start_bg "$CAPTURE" --wav out.wav --raw out.raw --start 3000 --quiet
+  # The working files are unnamed (O_TMPFILE): they show only among the capture's descriptors.
+  temporaries() { find "/proc/$BG_PID/fd" -lname "$WORK/*(deleted)" 2>/dev/null | grep -q .; }
+  wait_for temporaries || fail "$CASE: the outputs were never opened; stderr: $(cat "$ERR")"
+  stop_bg $signal
+  expect_stopped_by $signal
+  expect_message "interrupted: no output was written"
+  expect_unchanged
+done
 
 # An encoder that stops reading (a stand-in ffmpeg that sleeps): the capture waits on the
-# pipe, and a signal must still end it, the encoder with it.
+# pipe, and a signal must still end it, the encoder with it. A hang-up is sent to the
+# capture alone (as when only it is in the terminal's session): the encoder must not
+# outlive it.
 if command -v ffmpeg >/dev/null; then
-  new_case case-signal-encoder-stalled
   mkdir -p "$META/stalled-bin"
   printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 600\n' "$META/stalled.pid" >"$META/stalled-bin/ffmpeg"
   chmod +x "$META/stalled-bin/ffmpeg"
+  for signal in INT HUP QUIT; do
+    new_case "case-signal-$signal-encoder-stalled"
+    rm -f "$META/stalled.pid"
+    snapshot
+    start_bg env PATH="$META/stalled-bin:$PATH" "$CAPTURE" --video out.mp4 --duration 20 --quiet
+    wait_for test -s "$META/stalled.pid" || fail "$CASE: the encoder was never started"
+    stop_bg $signal
+    expect_stopped_by $signal
+    expect_message "interrupted: no output was written"
+    ! kill -0 "$(cat "$META/stalled.pid")" 2>/dev/null || fail "$CASE: the encoder was left running"
+    expect_unchanged
+  done
+
+  # The real encoder at work when the terminal hangs up: it goes with the capture, and
+  # neither the video nor its working files stay.
+  new_case case-signal-HUP-while-encoding
   snapshot
-  start_bg env PATH="$META/stalled-bin:$PATH" "$CAPTURE" --video out.mp4 --duration 20 --quiet
-  wait_for test -s "$META/stalled.pid" || fail "$CASE: the encoder was never started"
-  stop_bg INT
-  expect_stopped_by INT
-  expect_message "interrupted: no output was written"
-  ! kill -0 "$(cat "$META/stalled.pid")" 2>/dev/null || fail "$CASE: the encoder was left running"
+  start_bg "$CAPTURE" --video out.mp4 --duration 30 --quiet
+  encoding() { pgrep -P "$BG_PID" -x ffmpeg >/dev/null; }
+  wait_for encoding || fail "$CASE: the encoder was never started; stderr: $(cat "$ERR")"
+  encoder=$(pgrep -P "$BG_PID" -x ffmpeg)
+  stop_bg HUP
+  expect_stopped_by HUP
+  ! kill -0 "$encoder" 2>/dev/null || fail "$CASE: the encoder was left running"
   expect_unchanged
 else
   note "SKIP stalled encoder: no ffmpeg"
 fi
+
+# A file-size limit (ulimit -f, 1 MB) would kill the capture with SIGXFSZ in the middle of
+# a write and leave its working files: the write fails instead, said, and nothing stays.
+while IFS='|' read -r name args; do
+  new_case "case-file-size-limit-$name"
+  snapshot
+  read -ra argv <<<"$args"
+  ERR=$META/$CASE.err
+  (cd "$WORK" && ulimit -f 1024 && exec timeout 600 "$CAPTURE" --quiet "${argv[@]}") 2>"$ERR"
+  expect_status $? 1
+  expect_message "cannot write \"out.$name\"" "File too large"
+  expect_unchanged
+done <<'CASES'
+raw|--raw out.raw --duration 2 --fps 10
+wav|--wav out.wav --duration 20
+CASES
 
 # An output whose reader stalls (a FIFO this shell holds open and never reads): the
 # capture waits in the write, and a signal must still end it.

@@ -174,3 +174,16 @@ expect_stopped_by() {
   ((STATUS == want)) || fail "$CASE: exit status $STATUS after SIG$1, expected $want: $(tail -n 5 "$ERR")"
   expect_message "interrupted"
 }
+
+# broken_stderr COMMAND...: runs it with standard error on a pipe whose reader has gone
+# (every write to it fails with EPIPE, or kills a program that does not ignore SIGPIPE),
+# with SIGPIPE at its default action as a shell would leave it.
+broken_stderr() {
+  python3 -c 'import os, signal, sys
+r, w = os.pipe()
+os.close(r)
+os.dup2(w, 2)
+os.close(w)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' "$@"
+}

@@ -224,26 +224,36 @@ display() {
   done
 
   start_x 24
-  # Standard streams closed: the stop message must not go to whatever took descriptor 2
-  # (the display connection would hang the demo); the box and the log still say it.
-  new_case case-standard-streams-closed
-  make_picture_variant missing graphics.tga
-  snapshot
-  ERR=/dev/null
-  (cd "$WORK" && exec "$TARN" 0<&- 1>&- 2>&-) &
-  TARN_PID=$!
-  on_exit "kill $TARN_PID 2>/dev/null"
-  press question Escape
-  press Error Return
-  wait_tarn 10
-  expect_status $STATUS 1
-  expect_log_lines "cannot open picture \"graphics.tga\"" "every logfile,sadly,ends."
-  expect_unchanged tarn.log
+  # Standard streams closed (the stop message must not go to whatever took descriptor 2:
+  # the display connection would hang the demo), or standard error on a broken pipe (its
+  # reader gone; the write must neither kill nor end the demo): the box, the log line and
+  # the status are as with working streams.
+  local streams picture
+  for streams in closed:graphics.tga broken-stderr:code.tga; do
+    picture=${streams#*:} streams=${streams%%:*}
+    new_case "case-standard-streams-$streams"
+    make_picture_variant missing "$picture"
+    snapshot
+    ERR=/dev/null
+    if [[ $streams == closed ]]; then
+      (cd "$WORK" && exec "$TARN" 0<&- 1>&- 2>&-) &
+    else
+      (cd "$WORK" && broken_stderr "$TARN") &
+    fi
+    TARN_PID=$!
+    on_exit "kill $TARN_PID 2>/dev/null"
+    press question Escape
+    press Error Return
+    wait_tarn 10
+    expect_status $STATUS 1
+    expect_log_lines "cannot open picture \"$picture\"" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
 
-  # SIGTERM and SIGINT while it plays end it as Escape does (the log closes), with the
-  # signal's exit status.
+  # Every stop signal while it plays (kill, Ctrl-C, the terminal hanging up, Ctrl-\) ends
+  # it as Escape does (the log closes), with the signal's exit status.
   local signal
-  for signal in TERM INT; do
+  for signal in TERM INT HUP QUIT; do
     new_case "case-signal-$signal-while-playing"
     use_module fast.s3m
     snapshot
@@ -256,9 +266,31 @@ display() {
     expect_unchanged tarn.log
   done
 
+  # A stop signal while a box waits for its answer (the box is another process's window):
+  # the box goes with the program, which ends with the signal's status; after an error
+  # box the log still gets its closing line.
+  local entry box
+  for entry in question:HUP question:TERM Error:INT Error:QUIT; do
+    box=${entry%%:*} signal=${entry#*:}
+    new_case "case-signal-$signal-in-$box-box"
+    [[ $box == Error ]] && make_picture_variant missing joulua.tga
+    snapshot
+    ERR=$META/$CASE.err
+    (cd "$WORK" && exec "$TARN") >/dev/null 2>"$ERR" &
+    TARN_PID=$!
+    on_exit "kill $TARN_PID 2>/dev/null"
+    [[ $box == Error ]] && press question Escape
+    wait_window "$box" 20 >/dev/null || fail "$CASE: no \"$box\" box; stderr: $(cat "$ERR")"
+    kill -s $signal "$TARN_PID"
+    wait_tarn 10
+    ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
+    wait_for test -z "$(window_named "$box")" || fail "$CASE: the \"$box\" box stayed on screen"
+    [[ $box == Error ]] && expect_log_lines "cannot open picture \"joulua.tga\"" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
+
   # No sound: the box "Can't init bass" after the window and the pictures, then status 0
   # and a log without its closing line.
-  local entry
   for entry in "no-audio-device:alsa" "no-audio-driver:no-such-driver"; do
     new_case "case-${entry%%:*}"
     # ALSA's default device leads to one that does not exist, wherever this runs (and

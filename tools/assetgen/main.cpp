@@ -7,10 +7,11 @@
 
 #include "asset_files.h"
 #include "platform/posix/standard_streams.h"
+#include "platform/posix/stop_signals.h"
 
 namespace {
-// Ctrl-C or kill: the file being written is finished (each takes a fraction of a
-// second), no other is begun, and no temporary file is left.
+// Ctrl-C, a hang-up or kill: the file being written is finished (each takes a fraction
+// of a second), no other is begun, and no temporary file is left.
 volatile std::sig_atomic_t stopSignal = 0;
 void onStopSignal(int number) { stopSignal = number; }
 
@@ -25,8 +26,7 @@ void printUsage(std::FILE* to) {
 
 int main(int argc, char** argv) {
   reopenClosedStandardStreams();
-  std::signal(SIGINT, onStopSignal);
-  std::signal(SIGTERM, onStopSignal);
+  installStopSignalHandler(onStopSignal);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     printUsage(stdout);
     return 0;

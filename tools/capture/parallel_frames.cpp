@@ -8,6 +8,7 @@
 
 #include "driver/frame_pass.h"
 #include "driver/schedule.h"
+#include "platform/posix/stop_signals.h"
 
 namespace {
 constexpr size_t NotTunnel = ~size_t(0);
@@ -42,11 +43,7 @@ std::unique_ptr<Demo> poolDemo(const Demo& prepared) {
 class SignalsBlocked {
  public:
   SignalsBlocked() {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGHUP);
+    const sigset_t stop = stopSignalSet();
     pthread_sigmask(SIG_BLOCK, &stop, &saved_);
   }
   ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -70,6 +67,7 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
     threads = processors > 3 ? processors - 2 : 1;
   }
   poolAhead_ = 8 * size_t(threads);
+  const SignalsBlocked blocked;  // every thread started here inherits the mask
   // The sphere chain is the longest: up to three helpers trace its rays with it.
   sphereRays_ = std::make_unique<SphereRayTeam>(std::min(threads - 1, 3u));
   std::unique_ptr<Demo> spheres = makeDemo();
@@ -84,7 +82,6 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
   demos_.push_back(std::move(prepared));
   demos_.push_back(std::move(spheres));
 
-  const SignalsBlocked blocked;  // the new threads inherit the mask
   threads_.emplace_back([this, &title] { runChain(Lane::Title, title); });
   threads_.emplace_back([this, &sphereDemo] { runChain(Lane::Spheres, sphereDemo); });
   threads_.emplace_back([this, &title] {

@@ -4,14 +4,25 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/port.h"
+#include "platform/services.h"
 #include "sdl_report.h"
 #include "sdl_stop_signals.h"
 
 namespace {
 std::string questionNote;
+
+// A stop signal took the box away: the program ends as it would after the answer, with
+// the signal's status (the log, if there is one by now, gets its closing line).
+void endIfStopped() {
+  if (!boxEndedByStop()) return;
+  delete theLog;
+  theLog = nullptr;
+  std::exit(128 + stopSignalNumber());
 }
+}  // namespace
 
 const std::string& questionProblem() { return questionNote; }
 
@@ -34,8 +45,9 @@ int askYesNo(const char* text, const char* caption) {
                                   nullptr};
   int answer = 0;
   setWaitingInBox(true);
-  const int shown = SDL_ShowMessageBox(&box, &answer);
+  const int shown = boxEndedByStop() ? -1 : SDL_ShowMessageBox(&box, &answer);
   setWaitingInBox(false);
+  endIfStopped();
   if (shown < 0) {
     // No display, or no fonts for the box: a window is the safe answer.
     questionNote = "the question \"" + std::string(text) + "\" could not be shown (" +
@@ -49,8 +61,9 @@ int askYesNo(const char* text, const char* caption) {
 void showMessageBox(const char* text, const char* caption) {
   std::fprintf(stderr, "tarn: %s: %s\n", caption, text);
   setWaitingInBox(true);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+  if (!boxEndedByStop()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
   setWaitingInBox(false);
+  endIfStopped();
 }
 
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }

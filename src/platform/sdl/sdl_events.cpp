@@ -6,7 +6,7 @@
 
 bool drainMessages() {
   static bool quit = false;
-  if (stopSignalNumber() != 0) quit = true;  // SIGINT or SIGTERM: as Escape
+  if (stopSignalNumber() != 0) quit = true;  // a stop signal: as Escape
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) quit = true;

@@ -16,6 +16,7 @@
 #include "platform/port.h"
 #include "platform/services.h"
 #include "sdl_report.h"
+#include "sdl_stop_signals.h"
 
 namespace {
 // 512 frames (11.6 ms) per callback keeps the uncertainty of what is heard small.
@@ -35,6 +36,15 @@ int driverLatencyFrames(const char* driver, int bufferFrames) {
   return bufferFrames;
 }
 
+// What the audio set-up waits on, for the message when it does not answer.
+std::string soundServer() {
+  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+  const char* pulse = SDL_getenv("PULSE_SERVER");
+  std::string which = driver && *driver ? "SDL audio driver \"" + std::string(driver) + "\"" : "";
+  if (pulse && *pulse) which += (which.empty() ? "" : ", ") + std::string("PULSE_SERVER=") + pulse;
+  return "the sound output (" + (which.empty() ? "PulseAudio, PipeWire or ALSA" : which) + ")";
+}
+
 class SdlMusicPlayer final : public MusicPlayer {
  public:
   ~SdlMusicPlayer() override {
@@ -45,7 +55,6 @@ class SdlMusicPlayer final : public MusicPlayer {
 
   bool init(int frequency) override {
     quietAlsaMessages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice("no audio driver");
     SDL_AudioSpec want{}, have{};
     want.freq = frequency;
     want.format = AUDIO_S16SYS;
@@ -53,7 +62,12 @@ class SdlMusicPlayer final : public MusicPlayer {
     want.samples = BufferFrames;
     want.callback = &SdlMusicPlayer::callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
+    {
+      // Both wait on the sound server: a stop signal ends a wait that never ends.
+      const ServerWait wait(soundServer());
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice("no audio driver");
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
+    }
     if (!device_) return noDevice("no audio device");
     const char* driver = SDL_GetCurrentAudioDriver();
     const int latency = driverLatencyFrames(driver, have.samples);

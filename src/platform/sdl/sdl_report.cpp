@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "sdl_stop_signals.h"
 
 void reportProblem(const std::string& what) {
   logLine((what + "\n").c_str());
@@ -28,7 +29,14 @@ std::string displayProblem() {
   const bool asked = isSet("SDL_VIDEODRIVER");
   if (!asked && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
     return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError();
+  {
+    // Connecting waits on the server: a stop signal ends a wait that never ends.
+    const char* display = SDL_getenv("DISPLAY");
+    const ServerWait wait(display && *display
+                              ? "the display server (DISPLAY=" + std::string(display) + ")"
+                              : std::string("the display server"));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlError();
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver ? driver : "";
   if (name == "offscreen" || name == "dummy") {

@@ -1,9 +1,30 @@
 #pragma once
-// SIGINT and SIGTERM (Ctrl-C, timeout, kill) end the demo as Escape does: the message
-// pump takes them as the quit message (tear-down writes the log's closing line) and the
-// program exits 128 + the signal's number. While a box waits inside SDL for its answer
-// (the start-up question, a message box), nothing pumps: there they end the program at
-// once, as they would by default.
+// The stop signals (a hang-up, Ctrl-\, Ctrl-C, kill: platform/posix/stop_signals.h) end
+// the demo as Escape does: the message pump takes them as the quit message (tear-down
+// writes the log's closing line) and the program exits 128 + the signal's number.
+//
+// Two kinds of wait pump no messages, and there a signal is handled at once:
+// - a box (the start-up question, a message box), which SDL shows from a child process:
+//   the signal takes the box away (the child is killed), and the dialog then ends the
+//   program; the child also dies with the demo whatever ends it;
+// - a call into a display or sound server (connecting, opening the device), which a
+//   server that accepts and never answers would hold for ever: the signal ends the
+//   program on the spot.
+#include <string>
+
 void installStopSignals();
-void setWaitingInBox(bool waiting);
 int stopSignalNumber();  // 0 when none has arrived
+
+void setWaitingInBox(bool waiting);
+bool boxEndedByStop();  // after a box: a stop signal took it away
+
+// While one of these lives, a stop signal ends the program at once (exit 128 + the
+// signal), and a wait of more than a few seconds is said once, naming the server, on
+// stderr and in the log.
+class ServerWait {
+ public:
+  explicit ServerWait(std::string server);
+  ~ServerWait();
+  ServerWait(const ServerWait&) = delete;
+  ServerWait& operator=(const ServerWait&) = delete;
+};
