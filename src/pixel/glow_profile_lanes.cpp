@@ -3,7 +3,7 @@
 // ring terms.
 #include "pixel/pixel_vector_steps.h"
 
-#if TARN_X86_SIMD
+#if TARN_SIMD128
 #include <cmath>
 #include <cstdint>
 
@@ -19,6 +19,13 @@ bool ringless(const GlowStepInputs& in) {
 }
 }  // namespace
 
+namespace pixel_128 {
+#include "pixel/double_lanes_128.h"
+#include "pixel/glow_profile_kernel.h"
+}  // namespace pixel_128
+#endif
+
+#if TARN_X86_SIMD
 namespace pixel_avx512 {
 #include "pixel/double_lanes_avx512.h"
 #include "pixel/glow_profile_kernel.h"

@@ -13,13 +13,24 @@ const PixelSteps& pixelSteps() { return table; }
 
 void fillPixelSteps(PixelSteps& steps, SimdLevel level) {
   steps = PixelSteps{};
+#if TARN_SIMD128
+  if (levelAtLeast(level, SimdLevel::Simd128)) initPixelStepsSimd128(steps);
+#endif
 #if TARN_X86_SIMD
   if (levelAtLeast(level, SimdLevel::Avx2)) initPixelStepsAvx2(steps);
   if (levelAtLeast(level, SimdLevel::Avx512)) initPixelStepsAvx512(steps);
-#else
-  (void)level;
 #endif
+  (void)level;
 }
+
+#if TARN_SIMD128
+void initPixelStepsSimd128(PixelSteps& steps) {
+  steps.sinLanes = pixel_128::sinLanes;
+  steps.cosLanes = pixel_128::cosLanes;
+  steps.atan2Lanes = pixel_128::atan2Lanes;
+  steps.glowProfileSteps = pixel_128::glowProfileSteps;
+}
+#endif
 
 #if TARN_X86_SIMD
 void initPixelStepsAvx2(PixelSteps& steps) {

@@ -57,6 +57,8 @@ const PixelSteps& pixelSteps();
 // The table for a level: the portable entries, then each instruction set's up to it.
 void fillPixelSteps(PixelSteps& steps, SimdLevel level);
 
-// Each instruction set's entries (defined only where TARN_X86_SIMD is 1).
+// Each instruction set's entries (defined only where TARN_SIMD128, and for the AVX ones
+// TARN_X86_SIMD, is 1).
+void initPixelStepsSimd128(PixelSteps& steps);
 void initPixelStepsAvx2(PixelSteps& steps);
 void initPixelStepsAvx512(PixelSteps& steps);

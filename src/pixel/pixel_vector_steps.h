@@ -1,7 +1,18 @@
 #pragma once
-// The vector entries of PixelSteps, one namespace per instruction set (only where
-// TARN_X86_SIMD is 1). pixel_steps.cpp puts them in the table.
+// The vector entries of PixelSteps, one namespace per instruction set (the 128-bit one
+// where TARN_SIMD128 is 1, the AVX ones where TARN_X86_SIMD is). pixel_steps.cpp puts them
+// in the table.
 #include "pixel/pixel_steps.h"
+
+#if TARN_SIMD128
+namespace pixel_128 {
+void sinLanes(const double* x, double* out, int count);                     // trig_lanes.cpp
+void cosLanes(const double* x, double* out, int count);                     // trig_lanes.cpp
+void atan2Lanes(const double* y, const double* x, double* out, int count);  // trig_lanes.cpp
+void glowProfileSteps(GlowProfile& profile, int steps,
+                      const GlowStepInputs& in);  // glow_profile_lanes.cpp
+}  // namespace pixel_128
+#endif
 
 #if TARN_X86_SIMD
 namespace pixel_avx512 {

@@ -30,8 +30,11 @@ StepTables& stepTables() {
 
 CpuFeatures detectedCpuFeatures() {
   CpuFeatures f;
-#if TARN_X86_SIMD
+#if TARN_SIMD128_SSE
   __builtin_cpu_init();
+  f.sse41 = __builtin_cpu_supports("sse4.1");
+#endif
+#if TARN_X86_SIMD
   f.avx2 = __builtin_cpu_supports("avx2");
   f.fma = __builtin_cpu_supports("fma");
   f.bmi2 = __builtin_cpu_supports("bmi2");
@@ -45,14 +48,24 @@ CpuFeatures detectedCpuFeatures() {
 }
 
 SimdLevel levelForFeatures(const CpuFeatures& f) {
-  if (!(f.avx2 && f.fma && f.bmi2)) return SimdLevel::Portable;
+  if (!f.sse41) return SimdLevel::Portable;
+  if (!(f.avx2 && f.fma && f.bmi2)) return SimdLevel::Simd128;
   const bool avx512 = f.avx512f && f.avx512bw && f.avx512dq && f.avx512vl && f.avx512vbmi;
   return avx512 ? SimdLevel::Avx512 : SimdLevel::Avx2;
 }
 
 SimdLevel supportedSimdLevel() {
+#if TARN_SIMD128_SSE
+  // A 32-bit build has only the 128-bit fast paths.
   static const SimdLevel supported =
-      TARN_X86_SIMD ? levelForFeatures(detectedCpuFeatures()) : SimdLevel::Portable;
+      TARN_X86_SIMD ? levelForFeatures(detectedCpuFeatures())
+                    : (detectedCpuFeatures().sse41 ? SimdLevel::Simd128 : SimdLevel::Portable);
+#elif TARN_SIMD128_WASM
+  // A browser that runs this build at all runs its SIMD instructions.
+  static const SimdLevel supported = SimdLevel::Simd128;
+#else
+  static const SimdLevel supported = SimdLevel::Portable;
+#endif
   return supported;
 }
 
@@ -74,6 +87,8 @@ bool registerStepTable(StepTableFill fill) {
 
 const char* simdLevelName(SimdLevel level) {
   switch (level) {
+    case SimdLevel::Simd128:
+      return "simd128";
     case SimdLevel::Avx2:
       return "avx2";
     case SimdLevel::Avx512:
@@ -86,5 +101,6 @@ const char* simdLevelName(SimdLevel level) {
 SimdLevel simdLevelNamed(const char* name) {
   if (name && std::strcmp(name, "avx512") == 0) return SimdLevel::Avx512;
   if (name && std::strcmp(name, "avx2") == 0) return SimdLevel::Avx2;
+  if (name && std::strcmp(name, "simd128") == 0) return SimdLevel::Simd128;
   return SimdLevel::Portable;
 }

@@ -212,7 +212,7 @@ TEST_F(Finale, EverySimdLevelBuildsConvertsAndComposesLikeThePortableCode) {
       for (int i = 0; i < 256; ++i)
         scene.finalePalette[i] = i % 8 ? next() & 0x7F7F7F & CarryGuard : 0x808080;
     const auto portable = run(SimdLevel::Portable, grey > 0);
-    for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel level : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
       const auto vector = run(level, grey > 0);
       EXPECT_TRUE(vector.first == portable.first) << simdLevelName(level);
       EXPECT_TRUE(vector.second == portable.second) << simdLevelName(level) << " grey " << grey;

@@ -126,7 +126,7 @@ TEST(GlowProfile, EveryLevelBuildsTheSameProfile) {
     };
     GlowProfile expected = litProfile();
     const int n = build(SimdLevel::Portable, expected);
-    for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel level : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
       GlowProfile profile = litProfile();
       EXPECT_EQ(build(level, profile), n);
       EXPECT_TRUE(profile.entries == expected.entries)

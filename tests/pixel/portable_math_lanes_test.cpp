@@ -49,7 +49,7 @@ std::vector<double> hardAngles() {
 
 std::vector<SimdLevel> levelsHere() {
   std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512})
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512})
     if (static_cast<int>(level) <= static_cast<int>(supportedSimdLevel())) levels.push_back(level);
   return levels;
 }

@@ -56,7 +56,7 @@ TEST_F(SplatGlow, DistanceTablesHoldTheProfileIndexOfEachSamplePoint) {
 // them, hold the indices clamped to 255.
 TEST_F(SplatGlow, EveryLevelBuildsTheSameTables) {
   const SimdLevel before = simdLevel();
-  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
     setSimdLevel(level);
     auto built = std::make_unique<DistanceTables>();
     buildDistanceTables(*built);
@@ -199,7 +199,7 @@ TEST_F(SplatGlow, EveryLevelAddsTheSameCells) {
     for (int j = 0; j <= c.litUpTo; ++j) profile.entries[j] = LightCell(j + 1) * 0x9E3779B1u;
     profile.entries[c.alsoLit] = 0xFFFFFFFFu;
     std::unique_ptr<LightBuffer> expected;
-    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
       setSimdLevel(level);
       buffer->cells.fill(0xFFFFFF00u);
       for (int R : {1, 40, 283})

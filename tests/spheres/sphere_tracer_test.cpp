@@ -199,7 +199,7 @@ TEST(SphereTracerLevels, LanesGiveThePortableBits) {
   };
   const SimdLevel before = simdLevel();
   for (const View& view : views) {
-    const SimdLevel levels[] = {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512};
+    const SimdLevel levels[] = {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512};
     SphereWorld world[3];
     for (int level = 0; level < 3; ++level) {
       setSimdLevel(levels[level]);

@@ -143,7 +143,7 @@ TEST(FeedbackPass, EveryLevelGivesThePortableResult) {
   for (const NoiseTable& noise : {oneField, anyForm}) {
     std::vector<PackedColor> expected;
     Random15 expectedDraws;
-    for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
       setSimdLevel(simd);
       *scene = *start;
       scene->noise = noise;
@@ -220,7 +220,7 @@ TEST(TitleComposition, EveryLevelGivesTheTableForEveryValueAndFactor) {
       setSimdLevel(SimdLevel::Portable);
       buildBrightnessTable(scene->brightness, b);
       const uint8_t* level = scene->brightness.level.data();
-      for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      for (SimdLevel simd : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
         setSimdLevel(simd);
         std::fill(screen.begin(), screen.end(), 0xDEADBEEF);
         composeTitle(*scene, shown, screen.data());

@@ -103,7 +103,7 @@ TEST(BrightnessTable, EveryLevelBuildsThePortableTables) {
     FadedPalette expectedLogo, expectedCredit;
     buildFadedPalette(expectedLogo, logo);
     buildFadedPalette(expectedCredit, credit);
-    for (SimdLevel simd : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel simd : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
       setSimdLevel(simd);
       BrightnessTable table;
       buildBrightnessTable(table, b);

@@ -162,7 +162,7 @@ TEST(TunnelLights, ConversionAtEveryLevelFollowsTheTables) {
   for (bool standard : {true, false}) {
     fillLightTables(lighting->tables);
     if (!standard) lighting->tables.green[1000] += 3;
-    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
       setSimdLevel(level);
       lighting->buffer = original;
       convertTunnelLight(*lighting, scene->blockLightMask);

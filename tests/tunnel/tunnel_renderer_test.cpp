@@ -195,7 +195,7 @@ TEST_F(RendererTest, EveryLevelDrawsThePortablePixels) {
     return screen;
   };
   const std::vector<uint32_t> portable = drawAt(SimdLevel::Portable);
-  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512})
+  for (SimdLevel level : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512})
     EXPECT_TRUE(drawAt(level) == portable) << simdLevelName(level);
   setSimdLevel(before);
 }

@@ -34,6 +34,12 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
     return hit;
   }
 #endif
+#if TARN_SIMD128
+  if (world.lanes.level == SimdLevel::Simd128) {
+    sphere_128::nearestFromEye(world.lanes, W, hit.sphere, hit.distance);
+    return hit;
+  }
+#endif
   for (int i = 0; i < SphereCount; ++i) {
     const Sphere& s = world.table[i];
     if (!(hit.distance > s.eyeSurfaceDist)) continue;
@@ -49,12 +55,19 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
 // operations as one sphere at a time), then the nearest valid root in table order.
 Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
 #if TARN_X86_SIMD
-  if (world.lanes.level != SimdLevel::Portable) {
+  if (world.lanes.level == SimdLevel::Avx512 || world.lanes.level == SimdLevel::Avx2) {
     Hit hit;
     if (world.lanes.level == SimdLevel::Avx512)
       sphere_avx512::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
     else
       sphere_avx2::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
+    return hit;
+  }
+#endif
+#if TARN_SIMD128
+  if (world.lanes.level == SimdLevel::Simd128) {
+    Hit hit;
+    sphere_128::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
     return hit;
   }
 #endif
@@ -116,18 +129,26 @@ void shadeHit(const SphereWorld& world, const float O[3], const float W[3], cons
   }
 }
 
+void addGlowInLanes(const SphereWorld& world, const float O[3], const float W[3], double nearest,
+                    double colour[3]) {
+#if TARN_X86_SIMD
+  if (world.lanes.level == SimdLevel::Avx512)
+    return sphere_avx512::addGlow(world.lightPos, O, W, nearest, colour);
+  if (world.lanes.level == SimdLevel::Avx2)
+    return sphere_avx2::addGlow(world.lightPos, O, W, nearest, colour);
+#endif
+#if TARN_SIMD128
+  if (world.lanes.level == SimdLevel::Simd128)
+    return sphere_128::addGlow(world.lightPos, O, W, nearest, colour);
+#endif
+  addGlow(world.lightPos, O, W, nearest, colour);
+}
+
 RayColor finishRay(const SphereWorld& world, const float O[3], const float W[3], const Hit& hit,
                    bool reflects, int depth) {
   double colour[3] = {BackgroundColor[0], BackgroundColor[1], BackgroundColor[2]};
   if (hit.sphere >= 0) shadeHit(world, O, W, hit, reflects, depth, colour);
-#if TARN_X86_SIMD
-  if (world.lanes.level == SimdLevel::Avx512)
-    sphere_avx512::addGlow(world.lightPos, O, W, hit.distance, colour);
-  else if (world.lanes.level == SimdLevel::Avx2)
-    sphere_avx2::addGlow(world.lightPos, O, W, hit.distance, colour);
-  else
-#endif
-    addGlow(world.lightPos, O, W, hit.distance, colour);
+  addGlowInLanes(world, O, W, hit.distance, colour);
   return {{static_cast<float>(colour[0]), static_cast<float>(colour[1]),
            static_cast<float>(colour[2])}};
 }
@@ -150,6 +171,9 @@ bool isLit(const SphereWorld& world, const float V[3]) {
 #if TARN_X86_SIMD
   if (world.lanes.level == SimdLevel::Avx512) return !sphere_avx512::shadowed(world.lanes, U, h);
   if (world.lanes.level == SimdLevel::Avx2) return !sphere_avx2::shadowed(world.lanes, U, h);
+#endif
+#if TARN_SIMD128
+  if (world.lanes.level == SimdLevel::Simd128) return !sphere_128::shadowed(world.lanes, U, h);
 #endif
   for (const Sphere& s : world.table) {
     if (!s.castsShadow) continue;

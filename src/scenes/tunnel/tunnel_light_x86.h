@@ -16,3 +16,9 @@ namespace tunnel_light_avx2 {
 bool convertTunnelLight(Lighting& lighting, BlockLightMask& mask);
 }  // namespace tunnel_light_avx2
 #endif
+
+#if TARN_SIMD128
+namespace tunnel_light_128 {
+bool convertTunnelLight(Lighting& lighting, BlockLightMask& mask);
+}  // namespace tunnel_light_128
+#endif

@@ -84,6 +84,10 @@ void convertTunnelLight(Lighting& lighting, BlockLightMask& mask) {
     return;
   if (level == SimdLevel::Avx2 && tunnel_light_avx2::convertTunnelLight(lighting, mask)) return;
 #endif
+#if TARN_SIMD128
+  if (simdLevel() == SimdLevel::Simd128 && tunnel_light_128::convertTunnelLight(lighting, mask))
+    return;
+#endif
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       LightCell* cells = &lighting.buffer.at(4 * bi, 4 * bj);
