@@ -5,7 +5,9 @@ Usage: browser_test.py SITE_DIR NATIVE_CAPTURE ASSET_DIR WORK_DIR CASE...
 Cases:
   check        ?check=times.txt renders the whole song in the browser; every frame's
                SHA-256, taken from wasm memory, equals the native tarn-capture's; the
-               last one, put on a canvas as the demo presents it, reads back its colours
+               last one, put on a canvas as the demo presents it, reads back its colours;
+               by the program the page picks (the SIMD one, in Chromium) and by the plain
+               one (?program=plain)
   play         the start screen, No, the sound running (AudioWorklet), the song time
                advancing and never going back, frames on the canvas (screenshots not
                black and changing), Escape ends it: end screen, sound stopped, log lines
@@ -111,8 +113,15 @@ def native_digests(capture, assets, work, times):
 def case_check(browser, site, args):
     times = site.extra["times.txt"].decode()
     expected = native_digests(args.capture, args.assets, args.work, times)
-    page = open_page(browser, site, "?check=times.txt")
+    for query, program in (("", "tarn"), ("&program=plain", "tarn-plain")):
+        check_program(browser, site, expected, query, program)
+
+
+def check_program(browser, site, expected, query, program):
+    page = open_page(browser, site, "?check=times.txt" + query)
     page.wait_for("['done', 'stopped'].includes(document.body.dataset.state)", timeout=600)
+    picked = page.evaluate("window.tarn.program")
+    check(picked == program, f"the page ran {picked}.wasm, not {program}.wasm")
     lines = page.evaluate("window.tarn.check || document.getElementById('result').textContent")
     check(isinstance(lines, list), f"the check mode stopped: {lines}")
     check(len(lines) == len(expected), f"{len(lines)} frames from the browser, {len(expected)} native")
@@ -123,8 +132,8 @@ def case_check(browser, site, args):
     check(canvas["wrong"] == 0 and canvas["lit"] > 1000,
           f"the last frame on a canvas: {canvas['wrong']} of {canvas['pixels']} pixels show other colours"
           f" ({canvas['lit']} lit)")
-    print(f"check: all {len(lines)} frames drawn in Chromium equal the native build's; on a canvas the"
-          f" last shows the colours of its words ({canvas['lit']} lit pixels)")
+    print(f"check: all {len(lines)} frames drawn in Chromium by {program}.wasm equal the native"
+          f" build's; on a canvas the last shows the colours of its words ({canvas['lit']} lit pixels)")
 
 
 def open_page(browser, site, query="", before_load=None):

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build makes the same bytes as the Linux build: tarn-assetgen.exe writes the
 # same eleven files, and tarn-capture.exe --times draws the same frames over the whole
-# song (every 1/60 of an order, every scene), compared byte for byte.
+# song (every 1/60 of an order, every scene), compared byte for byte, at the level it
+# picks (the 128-bit one, SSE4.1, on processors that have it) and held to the portable
+# code (TARN_SIMD=portable).
 #
 # Usage: wine_identical_test.sh WIN32_DIR NATIVE_CAPTURE ASSET_DIR WORK_DIR
 # Exits 77 (skip) when the Windows programs are missing and TARN_WINE_REQUIRE_EXE is not 1.
@@ -39,11 +41,14 @@ awk 'BEGIN { for (k = 0; k <= 1203; ++k) printf "%.10f\n", k / 60 }' > "$work/ti
 cp "$assets"/*.tga "$work/linux/"
 (cd "$work/linux" && "$capture" --times ../times.txt --raw frames.raw) ||
   fail "the Linux capture failed"
-(cd "$work/windows" && wine "$win32/tarn-capture.exe" --times ../times.txt --raw frames.raw \
-  >"$work/capture.log" 2>&1) || fail "tarn-capture.exe failed: $(tail -n 5 "$work/capture.log")"
-
-if ! cmp "$work/linux/frames.raw" "$work/windows/frames.raw"; then
-  first=$(cmp "$work/linux/frames.raw" "$work/windows/frames.raw" | awk '{print $5}' | tr -d ,)
-  fail "frames differ from byte $first on (frame $(( (first - 1) / 256000 )))"
-fi
-echo "frames: all 1,204 frames of the song are identical"
+for level in "" portable; do
+  rm -f "$work/windows/frames.raw"  # --times appends
+  (cd "$work/windows" && env ${level:+TARN_SIMD=$level} wine "$win32/tarn-capture.exe" --times ../times.txt \
+    --raw frames.raw >"$work/capture.log" 2>&1) ||
+    fail "tarn-capture.exe failed: $(tail -n 5 "$work/capture.log")"
+  if ! cmp "$work/linux/frames.raw" "$work/windows/frames.raw"; then
+    first=$(cmp "$work/linux/frames.raw" "$work/windows/frames.raw" | awk '{print $5}' | tr -d ,)
+    fail "TARN_SIMD=$level: frames differ from byte $first on (frame $(( (first - 1) / 256000 )))"
+  fi
+  echo "frames: all 1,204 frames of the song are identical (TARN_SIMD=${level:-unset})"
+done

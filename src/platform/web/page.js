@@ -5,7 +5,8 @@
 // the end screen, the sound (audio_output.js) and the log lines on the console.
 //
 // Query parameters: ?check[=TIMES_URL] and ?bench run the test and timing modes of
-// check_mode.js instead of the demo; ?audio=scriptprocessor uses the fallback output.
+// check_mode.js instead of the demo; ?audio=scriptprocessor uses the fallback output;
+// ?program=plain|simd picks the program instead of the feature test.
 'use strict';
 
 const PictureFiles = ['qol-lumo.tga', 'zeb-lumo.tga', 'joulua.tga', 'code.tga', 'music.tga',
@@ -68,9 +69,21 @@ function makeLogDevice(FS) {
   FS.mkdev('/tarn.log', device);
 }
 
-// Compiles tarn.wasm as it downloads where the server names its type (application/wasm).
-async function instantiateProgram(imports) {
-  const name = 'tarn.wasm';
+// The program: tarn.wasm, built for WebAssembly SIMD, where this browser validates a tiny
+// module that uses one of its instructions (checked once, before anything is fetched), and
+// tarn-plain.wasm, the same demo without it, elsewhere. ?program=plain or ?program=simd
+// picks one (for tests and timing).
+const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+  10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+function programName() {
+  const asked = params.get('program');
+  if (asked === 'plain' || asked === 'simd') return asked === 'simd' ? 'tarn' : 'tarn-plain';
+  return WebAssembly.validate(SimdProbe) ? 'tarn' : 'tarn-plain';
+}
+
+// Compiles the program as it downloads where the server names its type (application/wasm).
+async function instantiateProgram(imports, program) {
+  const name = `${program}.wasm`;
   let response;
   try {
     response = await fetch(name);
@@ -372,7 +385,9 @@ async function start() {
   ]);
   let module, bytes;
   try {
-    await loadScript('tarn.js');
+    const program = programName();
+    window.tarn.program = program;
+    await loadScript(`${program}.js`);
     let programFailed;
     const failure = new Promise((resolve, reject) => { programFailed = reject; });
     const made = createTarn({
@@ -382,7 +397,7 @@ async function start() {
       onAbort: (what) => programFailed(new Error(`the demo's program stopped: ${what}`)),
       preRun: [(m) => makeLogDevice(m.FS)],
       instantiateWasm(imports, receive) {
-        instantiateProgram(imports).then((made) => receive(made.instance, made.module), programFailed);
+        instantiateProgram(imports, program).then((made) => receive(made.instance, made.module), programFailed);
         return {};
       },
     });
