@@ -28,6 +28,7 @@ for entry in "missing:No such file or directory" "empty:the file is empty" \
   "random:error loading file" "truncated-10:error loading file" \
   "truncated-96:error loading file" "directory:not a regular file" \
   "no-orders:it has no orders" "huge:it is larger than 64 MB" \
+  "one-over-cap:it is larger than 64 MB" "fifo:not a regular file" "device:not a regular file" \
   "read-fails-part-way:cannot read module \"pakuri2.s3m\": Input/output error"; do
   kind=${entry%%:*}
   new_case "case-module-$kind"
@@ -41,10 +42,11 @@ for entry in "missing:No such file or directory" "empty:the file is empty" \
   expect_unchanged
 done
 
-# The real module cut inside its patterns or samples still loads and plays what is left.
-for size in 2000 300000 621887; do
-  new_case "case-module-truncated-$size"
-  make_module_variant "truncated-$size"
+# The real module cut inside its patterns or samples still loads and plays what is left;
+# padded to exactly the size cap, it plays as it is.
+for kind in truncated-2000 truncated-300000 truncated-621887 size-cap; do
+  new_case "case-module-$kind"
+  make_module_variant "$kind"
   snapshot
   run_capture --duration 3
   expect_status $STATUS 0

@@ -51,6 +51,8 @@ OUTCOMES=(
   "64786-bytes same"
   "10-MB same"
   "directory stop:not a regular file"
+  "fifo stop:not a regular file"
+  "device stop:not a regular file"
   "unreadable stop:Permission denied"
   "read-fails-part-way stop:cannot read picture"
   "image-id other"

@@ -28,14 +28,14 @@ expect_quiet
 expect_unchanged frames.raw
 
 # The grammar's edges that are song times: a sign, an exponent, spaces, a CR, the
-# largest float.
+# largest float, a line of exactly the limit (256 bytes).
 new_case case-edge-grammar
-printf '+2\n 2.5 \r\n\n1.5e1\n-0.0\n3.4028234e38\n' >"$WORK/times.txt"
+printf '+2\n 2.5 \r\n\n1.5e1\n-0.0\n3.4028234e38\n%256s\n' 2 >"$WORK/times.txt"
 snapshot
 run_capture times.txt frames.raw
 expect_status $STATUS 0
 expect_quiet
-(($(frames_in frames.raw) == 5)) || fail "$CASE: $(frames_in frames.raw) frames, expected 5"
+(($(frames_in frames.raw) == 6)) || fail "$CASE: $(frames_in frames.raw) frames, expected 6"
 expect_unchanged frames.raw
 
 # Bad times files and outputs: status 1 and a message naming the file and the problem;
@@ -53,6 +53,9 @@ while IFS='|' read -r name times raw message; do
     beyond-double) printf '1e400\n' >"$WORK/times.txt" ;;
     embedded-nul) printf '1\0 2\n' >"$WORK/times.txt" ;;
     line-of-a-megabyte) head -c 1000000 /dev/zero | tr '\0' 7 >"$WORK/times.txt" ;;
+    line-one-byte-over) printf '1\n%257s\n' 2 >"$WORK/times.txt" ;;  # 257 bytes
+    quote-at-its-cap) printf '1\n%040d\n' 0 | tr 0 x >"$WORK/times.txt" ;;  # 40 bytes: whole
+    quote-one-byte-over) printf '1\n%041d\n' 0 | tr 0 x >"$WORK/times.txt" ;;
     times-is-a-directory) mkdir "$WORK/times-dir" ;;
     read-fails-part-way)
       awk 'BEGIN { for (k = 0; k < 400; ++k) print k / 20 }' >"$WORK/times.txt"
@@ -64,6 +67,7 @@ while IFS='|' read -r name times raw message; do
   [[ $name == raw-is-a-directory ]] && mkdir "$WORK/frames.raw"
   [[ $name == raw-holds-frames ]] && printf '%0256000d' 0 >"$WORK/frames.raw" &&
     printf '1\n2\nthree\n' >"$WORK/times.txt"
+  [[ $name == raw-was-empty ]] && : >"$WORK/frames.raw" && printf '1\n2\nthree\n' >"$WORK/times.txt"
   snapshot
   ERR=$META/$CASE.err
   (cd "$WORK" && timeout 300 "${prefix[@]}" "$CAPTURE" --times "$times" --raw "$raw") 2>"$ERR"
@@ -76,7 +80,12 @@ while IFS='|' read -r name times raw message; do
     [[ $(md5sum <"$WORK/frames.raw") == "$(printf '%0256000d' 0 | md5sum)" ]] ||
       fail "$CASE: the earlier frames were not kept as they were"
     expect_unchanged frames.raw
+  elif [[ $name == raw-was-empty ]]; then
+    # Cut back to nothing, but kept: the file was there before the run.
+    [[ -f $WORK/frames.raw && ! -s $WORK/frames.raw ]] || fail "$CASE: frames.raw is not the empty file it was"
+    expect_unchanged frames.raw
   else
+    [[ $name != quote-at-its-cap ]] || ! grep -q "cut short" "$ERR" || fail "$CASE: a whole quote was cut: $(cat "$ERR")"
     expect_unchanged
   fi
 done <<'CASES'
@@ -90,11 +99,15 @@ beyond-double|times.txt|frames.raw|times.txt:1: not a song time: "1e400" (beyond
 embedded-nul|times.txt|frames.raw|times.txt:1: not a song time: "1\x00 2"
 line-of-a-megabyte|times.txt|frames.raw|times.txt:1: not a song time (longer than 256 bytes): "7777
 endless-device|/dev/zero|frames.raw|/dev/zero:1: not a song time (longer than 256 bytes)
+line-one-byte-over|times.txt|frames.raw|times.txt:2: not a song time (longer than 256 bytes): "      
+quote-at-its-cap|times.txt|frames.raw|times.txt:2: not a song time: "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+quote-one-byte-over|times.txt|frames.raw|times.txt:2: not a song time: "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" (cut short)
 times-is-a-directory|times-dir|frames.raw|cannot read times file "times-dir": it is a directory
 read-fails-part-way|times.txt|frames.raw|cannot read times file "times.txt": Input/output error
 raw-in-missing-directory|times.txt|no-such-dir/frames.raw|cannot write "no-such-dir/frames.raw"
 raw-is-a-directory|times.txt|frames.raw|cannot write "frames.raw": it is a directory
 raw-holds-frames|times.txt|frames.raw|times.txt:3: not a song time: "three"
+raw-was-empty|times.txt|frames.raw|times.txt:3: not a song time: "three"
 CASES
 
 # A write that fails in the middle of a run, the file-size limit reached inside its second

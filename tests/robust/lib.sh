@@ -105,6 +105,8 @@ make_picture_variant() {  # make_picture_variant KIND FILE
     64786-bytes) truncate -s 64786 "$file" ;;
     10-MB) head -c 10485760 /dev/urandom >>"$file" && truncate -s 10485760 "$file" ;;
     directory) rm -f "$file" && mkdir "$file" ;;
+    fifo) rm -f "$file" && mkfifo "$file" ;;  # opened, it would wait for a writer for ever
+    device) rm -f "$file" && ln -s /dev/zero "$file" ;;  # an endless one, through a link
     unreadable) chmod 000 "$file" ;;
     read-fails-part-way) ;;  # the file is good; its reads fail (see failing_reads)
     *) "$FIXTURES" picture "$kind" "$file" "$file.new" && mv "$file.new" "$file" ||
@@ -121,6 +123,9 @@ make_module_variant() {  # make_module_variant KIND
     random) head -c 4096 /dev/urandom >"$file" ;;
     truncated-*) truncate -s "${1#truncated-}" "$file" ;;
     directory) rm -f "$file" && mkdir "$file" ;;
+    fifo | device) make_picture_variant "$1" pakuri2.s3m ;;
+    size-cap) truncate -s 64M "$file" ;;  # the module padded to exactly the cap (sparse)
+    one-over-cap) truncate -s $((64 * 1048576 + 1)) "$file" ;;
     no-orders) cp "$MODULES/no-orders.s3m" "$file" ;;
     huge) truncate -s 100M "$file" ;;  # sparse: costs no disk
     read-fails-part-way) ;;  # the file is good; its reads fail (see failing_reads)
