@@ -67,6 +67,23 @@ TARN_LANES Index clamped(Index i, int last) {
 }
 TARN_LANES Index plus(Index i, int n) { return _mm_add_epi32(i, _mm_set1_epi32(n)); }
 TARN_LANES Index plus(Index i, Index j) { return _mm_add_epi32(i, j); }
+// The lanes of m moved, in order, to the lowest lanes (the others +0), and back.
+TARN_LANES Vec compressed(Mask m, Vec v) {
+  alignas(32) double in[4], out[4] = {0, 0, 0, 0};
+  _mm256_store_pd(in, v);
+  int n = 0;
+  for (unsigned b = bits(m); b; b &= b - 1) out[n++] = in[__builtin_ctz(b)];
+  return _mm256_load_pd(out);
+}
+TARN_LANES Vec expanded(Mask m, Vec v) {
+  alignas(32) double in[4], out[4] = {0, 0, 0, 0};
+  _mm256_store_pd(in, v);
+  int n = 0;
+  for (unsigned b = bits(m); b; b &= b - 1) out[__builtin_ctz(b)] = in[n++];
+  return _mm256_load_pd(out);
+}
+// table[i] lane by lane, for a table of 16 entries (i in 0..15).
+TARN_LANES Vec lookup16(const double* table, Index i) { return _mm256_i32gather_pd(table, i, 8); }
 TARN_LANES void storeIndex(int32_t* p, Index i) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), i);
 }

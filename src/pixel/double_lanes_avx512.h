@@ -71,6 +71,14 @@ TARN_LANES Index clamped(Index i, int last) {
 }
 TARN_LANES Index plus(Index i, int n) { return _mm256_add_epi32(i, _mm256_set1_epi32(n)); }
 TARN_LANES Index plus(Index i, Index j) { return _mm256_add_epi32(i, j); }
+// The lanes of m moved, in order, to the lowest lanes (the others +0), and back.
+TARN_LANES Vec compressed(Mask m, Vec v) { return _mm512_maskz_compress_pd(m, v); }
+TARN_LANES Vec expanded(Mask m, Vec v) { return _mm512_maskz_expand_pd(m, v); }
+// table[i] lane by lane, for a table of 16 entries (i in 0..15): two registers' permute.
+TARN_LANES Vec lookup16(const double* table, Index i) {
+  return _mm512_permutex2var_pd(_mm512_loadu_pd(table), _mm512_cvtepi32_epi64(i),
+                                _mm512_loadu_pd(table + 8));
+}
 TARN_LANES void storeIndex(int32_t* p, Index i) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), i);
 }

@@ -30,21 +30,23 @@ SphereWorld worldOf(const View& view) {
   return w;
 }
 
-using RayLanes = void (*)(const SphereWorld&, const float[][3], RayColor*);
+using RayLanes = void (*)(const SphereWorld&, const float[][3], int, RayColor*);
 
-// Every ray through every lane: the rays in turn, shifted by one lane a call.
-void expectPortableBits(const SphereWorld& world, RayLanes lanes, int width,
+// Every ray in every lane and in calls of every size: the rays in turn from each one,
+// 1 to MostPrimaryRays of them a call.
+void expectPortableBits(const SphereWorld& world, RayLanes lanes,
                         const std::vector<std::array<float, 3>>& rays, const char* name) {
   for (size_t first = 0; first < rays.size(); ++first) {
-    float W[8][3];
-    RayColor colour[8];
-    for (int j = 0; j < width; ++j)
+    const int count = 1 + int(first * 7 % MostPrimaryRays);
+    float W[MostPrimaryRays][3];
+    RayColor colour[MostPrimaryRays];
+    for (int j = 0; j < count; ++j)
       std::memcpy(W[j], rays[(first + j) % rays.size()].data(), sizeof W[j]);
-    lanes(world, W, colour);
-    for (int j = 0; j < width; ++j) {
+    lanes(world, W, count, colour);
+    for (int j = 0; j < count; ++j) {
       const RayColor expected = tracePrimary(world, world.eyePos, W[j], 4);
       ASSERT_EQ(std::memcmp(colour[j].rgb, expected.rgb, sizeof expected.rgb), 0)
-          << name << " ray " << (first + j) % rays.size() << " in lane " << j << ": "
+          << name << " ray " << (first + j) % rays.size() << " of " << count << ": "
           << colour[j].rgb[0] << " " << expected.rgb[0];
     }
   }
@@ -57,9 +59,9 @@ void expectEveryWidth(const View& view, const std::vector<std::array<float, 3>>&
   const SphereWorld world = worldOf(view);
   setSimdLevel(before);
   if (supportedSimdLevel() >= SimdLevel::Avx2)
-    expectPortableBits(world, sphere_rays_avx2::tracePrimaryRays, 4, rays, "avx2");
+    expectPortableBits(world, sphere_rays_avx2::tracePrimaryRays, rays, "avx2");
   if (supportedSimdLevel() >= SimdLevel::Avx512)
-    expectPortableBits(world, sphere_rays_avx512::tracePrimaryRays, 8, rays, "avx512");
+    expectPortableBits(world, sphere_rays_avx512::tracePrimaryRays, rays, "avx512");
 }
 
 TEST(SphereRayLanes, RandomRaysGiveThePortableBits) {

@@ -114,18 +114,18 @@ uint32_t cellColour(const SphereScene& scene, const RayColor& T) {
          uint32_t(sampleByte(scale * T.rgb[1])) << 8 | sampleByte(scale * T.rgb[2]);
 }
 
-using RayLanes = void (*)(const SphereWorld&, const float[][3], RayColor*);
+using RayLanes = void (*)(const SphereWorld&, const float[][3], int, RayColor*);
 
-// count cells, whole calls of the lanes' rays.
-template <int Rays>
+// The cells' rays through the lanes, MostPrimaryRays at most a call.
 void traceInLanes(RayLanes lanes, const SphereScene& scene, const CellPick* cells, int count,
                   uint32_t* colours) {
-  for (int n = 0; n < count; n += Rays) {
-    float W[Rays][3];
-    RayColor T[Rays];
-    for (int j = 0; j < Rays; ++j) cellRay(scene.camera, cells[n + j].x, cells[n + j].y, W[j]);
-    lanes(scene.world, W, T);
-    for (int j = 0; j < Rays; ++j) colours[n + j] = cellColour(scene, T[j]);
+  for (int n = 0; n < count; n += MostPrimaryRays) {
+    const int rays = count - n < MostPrimaryRays ? count - n : MostPrimaryRays;
+    float W[MostPrimaryRays][3];
+    RayColor T[MostPrimaryRays];
+    for (int j = 0; j < rays; ++j) cellRay(scene.camera, cells[n + j].x, cells[n + j].y, W[j]);
+    lanes(scene.world, W, rays, T);
+    for (int j = 0; j < rays; ++j) colours[n + j] = cellColour(scene, T[j]);
   }
 }
 }  // namespace
@@ -138,15 +138,11 @@ uint32_t traceCell(const SphereScene& scene, CellPick cell) {
 
 void traceCells(const SphereScene& scene, const CellPick* cells, int count, uint32_t* colours) {
 #if TARN_X86_SIMD
-  static_assert(CellPiece % sphere_rays_avx512::RaysPerCall == 0, "whole calls");
-  static_assert(CellPiece % sphere_rays_avx2::RaysPerCall == 0, "whole calls");
   const SimdLevel level = scene.world.lanes.level;
-  if (level == SimdLevel::Avx512 && count % sphere_rays_avx512::RaysPerCall == 0)
-    return traceInLanes<sphere_rays_avx512::RaysPerCall>(sphere_rays_avx512::tracePrimaryRays,
-                                                         scene, cells, count, colours);
-  if (level == SimdLevel::Avx2 && count % sphere_rays_avx2::RaysPerCall == 0)
-    return traceInLanes<sphere_rays_avx2::RaysPerCall>(sphere_rays_avx2::tracePrimaryRays, scene,
-                                                       cells, count, colours);
+  if (level == SimdLevel::Avx512)
+    return traceInLanes(sphere_rays_avx512::tracePrimaryRays, scene, cells, count, colours);
+  if (level == SimdLevel::Avx2)
+    return traceInLanes(sphere_rays_avx2::tracePrimaryRays, scene, cells, count, colours);
 #endif
   for (int n = 0; n < count; ++n) colours[n] = traceCell(scene, cells[n]);
 }

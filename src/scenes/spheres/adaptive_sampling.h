@@ -20,18 +20,19 @@ inline int cellPriority(const SphereScene& scene, const uint8_t* ages, int x, in
 // caller's loop keeps a local generator in registers (the age stores between its picks
 // could otherwise alias its state).
 inline CellPick pickCell(const SphereScene& scene, SceneRandom& random, const uint8_t* ages) {
-  CellPick best{};
+  // Selects rather than branches: equal priorities are common, so the comparisons go
+  // either way unpredictably.
+  int best = 0;  // x | y << 8
   int bestPriority = -1;
   for (int candidate = 0; candidate < 4; ++candidate) {
     const int x = random.next(154) + 3;
     const int y = random.next(190) + 5;
     const int priority = cellPriority(scene, ages, x, y);
-    if (priority > bestPriority) {
-      best = {x, y};
-      bestPriority = priority;
-    }
+    const bool higher = priority > bestPriority;
+    best = higher ? x | y << 8 : best;
+    bestPriority = higher ? priority : bestPriority;
   }
-  return best;
+  return {best & 0xFF, best >> 8};
 }
 
 // One traced channel, already times colorScale, as a byte: 2.0 or more gives 254.

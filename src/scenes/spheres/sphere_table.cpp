@@ -4,9 +4,9 @@
 
 namespace {
 
-Sphere staticSphere(float x, float y, float z, float radius, float dr, float dg, float db,
-                    float er, float eg, float eb, float rr, float rg, float rb,
-                    uint8_t castsShadow, uint8_t reflective) {
+Sphere staticSphere(float x, float y, float z, float radius, float dr, float dg, float db, float er,
+                    float eg, float eb, float rr, float rg, float rb, uint8_t castsShadow,
+                    uint8_t reflective) {
   Sphere s{};
   s.center[0] = x, s.center[1] = y, s.center[2] = z;
   s.radius = radius;
@@ -51,8 +51,7 @@ SphereTable makeSphereTable() {
       staticSphere(16.17, -12, -5.25, 7, 0.2, 0.2, 0.2, 0.03, 0.03, 0.03, 0.5, 0.5, 0.5, 1, 1),
       staticSphere(9.99, -12, 13.75, 7, 0.2, 0.2, 0.2, 0.03, 0.03, 0.03, 0.5, 0.5, 0.5, 1, 1),
       staticSphere(-9.99, -12, 13.75, 7, 0.2, 0.2, 0.2, 0.03, 0.03, 0.03, 0.5, 0.5, 0.5, 1, 1),
-      staticSphere(-16.17, -12, -5.25, 7, 0.2, 0.2, 0.2, 0.03, 0.03, 0.03, 0.5, 0.5, 0.5, 1,
-                   1),
+      staticSphere(-16.17, -12, -5.25, 7, 0.2, 0.2, 0.2, 0.03, 0.03, 0.03, 0.5, 0.5, 0.5, 1, 1),
   }};
 }
 
@@ -63,8 +62,7 @@ void prepareSpheres(SphereWorld& world) {
     Sphere& s = world.table[i];
     s.radiusSq = static_cast<float>(double(s.radius) * s.radius);
     s.invRadius = static_cast<float>(1.0 / s.radius);
-    cacheViewpoint(s, world.eyePos, s.eyeOffset, s.eyeTangentSq, s.eyeTangent,
-                   s.eyeSurfaceDist);
+    cacheViewpoint(s, world.eyePos, s.eyeOffset, s.eyeTangentSq, s.eyeTangent, s.eyeSurfaceDist);
     cacheViewpoint(s, world.lightPos, s.lightOffset, s.lightTangentSq, s.lightTangent,
                    s.lightSurfaceDist);
     lanes.x[i] = s.center[0];
@@ -74,7 +72,12 @@ void prepareSpheres(SphereWorld& world) {
     for (int k = 0; k < 3; ++k) {
       lanes.eyeOffset[k][i] = s.eyeOffset[k];
       lanes.lightOffset[k][i] = s.lightOffset[k];
+      lanes.diffuse[k][i] = s.diffuse[k];
+      lanes.reflection[k][i] = s.reflection[k];
+      lanes.emission[k][i] = s.emission[k];
     }
+    lanes.invRadius[i] = s.invRadius;
+    lanes.reflective[i] = s.reflective ? 1 : 0;
     lanes.eyeTangent[i] = s.eyeTangent;
     lanes.eyeTangentSq[i] = s.eyeTangentSq;
     lanes.eyeSurfaceDist[i] = s.eyeSurfaceDist;

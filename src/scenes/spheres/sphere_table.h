@@ -57,6 +57,10 @@ struct SphereLanes {
   double lightOffset[3][SphereLaneCount];
   double lightTangent[SphereLaneCount], lightTangentSq[SphereLaneCount];
   double lightSurfaceDist[SphereLaneCount];
+  // What the shading reads of the hit sphere (reflective: 1 or 0).
+  double invRadius[SphereLaneCount], reflective[SphereLaneCount];
+  double diffuse[3][SphereLaneCount], reflection[3][SphereLaneCount];
+  double emission[3][SphereLaneCount];
   uint32_t shadowCasters;  // bit i set when sphere i casts shadows
   // The vector paths this frame traces with (the same bits as the portable ones), chosen
   // by prepareSpheres from simdLevel().
