@@ -48,6 +48,17 @@ TARN_LANES Ints neighboursSwapped(Ints v) { return wasm_i32x4_shuffle(v, v, 1, 0
 TARN_LANES void storeQuarterFirsts(uint32_t* out, Ints v) {
   out[0] = static_cast<uint32_t>(wasm_i32x4_extract_lane(v, 0));
 }
+// The lanes a, b, c, d.
+TARN_LANES Ints intsOf(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return wasm_u32x4_make(a, b, c, d);
+}
+// a0 b0 a1 b1 and a2 b2 a3 b3.
+TARN_LANES Ints interleavedLow(Ints a, Ints b) { return wasm_i32x4_shuffle(a, b, 0, 4, 1, 5); }
+TARN_LANES Ints interleavedHigh(Ints a, Ints b) { return wasm_i32x4_shuffle(a, b, 2, 6, 3, 7); }
+// The four bytes at p, one to a lane.
+TARN_LANES Ints widenedBytes(const uint8_t* p) {
+  return wasm_u32x4_extend_low_u16x8(wasm_u16x8_extend_low_u8x16(wasm_v128_load32_zero(p)));
+}
 #else
 TARN_LANES Ints loadInts(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 TARN_LANES void storeInts(void* p, Ints v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
@@ -77,5 +88,18 @@ TARN_LANES Ints neighboursSwapped(Ints v) { return _mm_shuffle_epi32(v, 0xB1); }
 // The first lane to out[0].
 TARN_LANES void storeQuarterFirsts(uint32_t* out, Ints v) {
   out[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+}
+// The lanes a, b, c, d.
+TARN_LANES Ints intsOf(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return _mm_setr_epi32(int(a), int(b), int(c), int(d));
+}
+// a0 b0 a1 b1 and a2 b2 a3 b3.
+TARN_LANES Ints interleavedLow(Ints a, Ints b) { return _mm_unpacklo_epi32(a, b); }
+TARN_LANES Ints interleavedHigh(Ints a, Ints b) { return _mm_unpackhi_epi32(a, b); }
+// The four bytes at p, one to a lane.
+TARN_LANES Ints widenedBytes(const uint8_t* p) {
+  int32_t bytes;
+  __builtin_memcpy(&bytes, p, 4);
+  return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes));
 }
 #endif

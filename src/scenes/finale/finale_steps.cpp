@@ -13,13 +13,22 @@ const FinaleSteps& finaleSteps() { return table; }
 
 void fillFinaleSteps(FinaleSteps& steps, SimdLevel level) {
   steps = FinaleSteps{};
+#if TARN_SIMD128
+  if (levelAtLeast(level, SimdLevel::Simd128)) initFinaleStepsSimd128(steps);
+#endif
 #if TARN_X86_SIMD
   if (levelAtLeast(level, SimdLevel::Avx2)) initFinaleStepsAvx2(steps);
   if (levelAtLeast(level, SimdLevel::Avx512)) initFinaleStepsAvx512(steps);
-#else
-  (void)level;
 #endif
+  (void)level;
 }
+
+#if TARN_SIMD128
+void initFinaleStepsSimd128(FinaleSteps& steps) {
+  steps.convertLight = finale_128::convertLight;
+  steps.compose = finale_128::compose;
+}
+#endif
 
 #if TARN_X86_SIMD
 void initFinaleStepsAvx2(FinaleSteps& steps) {

@@ -29,6 +29,8 @@ const FinaleSteps& finaleSteps();
 // The table for a level: the portable entries, then each instruction set's up to it.
 void fillFinaleSteps(FinaleSteps& steps, SimdLevel level);
 
-// Each instruction set's entries (defined only where TARN_X86_SIMD is 1).
+// Each instruction set's entries (defined only where TARN_SIMD128, and for the AVX ones
+// TARN_X86_SIMD, is 1).
+void initFinaleStepsSimd128(FinaleSteps& steps);
 void initFinaleStepsAvx2(FinaleSteps& steps);
 void initFinaleStepsAvx512(FinaleSteps& steps);
