@@ -17,13 +17,17 @@ class DemoLog {
   DemoLog& operator=(const DemoLog&) = delete;
 
   // Appends message verbatim (never as a format) after the time prefix. A null message
-  // or a log whose file did not open writes nothing.
+  // or a log whose file did not open writes nothing. A write that fails is said once on
+  // stderr, and the log is closed.
   void write(const char* message);
 
   bool isOpen() const { return file != nullptr; }
   const std::string& notice() const { return notice_; }
 
  private:
+  void checkWritten();
+  void say(int error);
+  std::string name_;
   FILE* file = nullptr;
   std::string notice_;
 };

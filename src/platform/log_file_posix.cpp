@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/log_file.h"
 
@@ -45,6 +46,11 @@ FILE* openLogFile(const char* fileName, std::string& notice) {
     close(fd);
     fd = replaceLink(fileName, "a second name (a hard link) of another file", notice);
   }
+  if (fd < 0 && notice.empty())
+    notice = std::string(fileName) +
+             (errno == ENXIO ? " is a FIFO that no program reads"
+                             : " cannot be written (" + std::string(std::strerror(errno)) + ")") +
+             "; this run keeps no log";
   if (fd < 0) return nullptr;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {

@@ -202,6 +202,26 @@ raw|--raw out.raw --duration 2 --fps 10
 wav|--wav out.wav --duration 20
 CASES
 
+# An output that is a FIFO no program reads: the capture waits for a reader without
+# blocking in open (it says so), and a stop signal ends the wait, in both modes.
+while IFS='|' read -r name signal args; do
+  new_case "case-signal-$signal-opening-fifo-$name"
+  mkfifo "$WORK/out.fifo"
+  echo 1 >"$WORK/times.txt"
+  snapshot
+  read -ra argv <<<"$args"
+  start_bg "$CAPTURE" "${argv[@]}"
+  waiting() { grep -qF 'waiting for a program to read "out.fifo"' "$ERR"; }
+  wait_for waiting || fail "$CASE: the capture never said it waits; stderr: $(cat "$ERR")"
+  stop_bg $signal
+  expect_stopped_by $signal
+  expect_unchanged
+done <<'CASES'
+playing|TERM|--raw out.fifo --quiet
+playing|HUP|--wav out.fifo --quiet
+times|INT|--times times.txt --raw out.fifo
+CASES
+
 # An output whose reader stalls (a FIFO this shell holds open and never reads): the
 # capture waits in the write, and a signal must still end it.
 new_case case-signal-reader-stalled

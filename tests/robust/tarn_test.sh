@@ -166,7 +166,7 @@ music() {
 }
 
 log() {
-  # The log cannot be written: the demo runs on without one, saying nothing about it.
+  # The log cannot be written: the demo runs on without one, and says so once.
   new_case case-log-is-a-directory
   use_module fast.s3m
   mkdir "$WORK/tarn.log"
@@ -175,7 +175,46 @@ log() {
   quit_tarn 1
   expect_status $STATUS 0
   expect_unchanged  # tarn.log stays an empty directory
+  expect_message "tarn.log cannot be written (Is a directory); this run keeps no log"
   [[ -z $(ls -A "$WORK/tarn.log") ]] || fail "$CASE: something was written into tarn.log/"
+
+  # The log a FIFO, a pipe whose reader goes, or past a file-size limit: the open never
+  # waits and no write kills the demo; it says once why it keeps no log (or why the log
+  # stops), and plays on until Escape.
+  local entry kind reader
+  for entry in "fifo-no-reader:tarn.log is a FIFO that no program reads; this run keeps no log" \
+    "fifo-reader-leaves:cannot write tarn.log (Broken pipe); the log stops here" \
+    "file-size-limit:cannot write tarn.log (File too large); the log stops here"; do
+    kind=${entry%%:*}
+    new_case "case-log-$kind"
+    use_module fast.s3m
+    [[ $kind == fifo-* ]] && mkfifo "$WORK/tarn.log"
+    snapshot
+    reader=
+    if [[ $kind == fifo-reader-leaves ]]; then
+      head -n 1 "$WORK/tarn.log" >"$META/$CASE.read" &
+      reader=$!
+      on_exit "kill $reader 2>/dev/null"
+      wait_for grep -q wait_for_partner "/proc/$reader/wchan" || fail "$CASE: the reader never waited"
+    fi
+    if [[ $kind == file-size-limit ]]; then
+      # Its stderr through a pipe, which the limit does not cover, so the message can land.
+      mkfifo "$META/$CASE.pipe"
+      cat "$META/$CASE.pipe" >"$META/$CASE.err" &
+      reader=$!
+      start_tarn bash -c 'ulimit -f 0 && exec "$1" 2>"$0"' "$META/$CASE.pipe"
+    else
+      start_tarn
+    fi
+    quit_tarn 1
+    [[ $kind == file-size-limit ]] && { wait $reader; reader=; }
+    expect_status $STATUS 0
+    expect_message "${entry#*:}"
+    (($(grep -c 'tarn.log' "$ERR") == 1)) || fail "$CASE: the log was not said exactly once: $(cat "$ERR")"
+    [[ -z $reader ]] || [[ $(cat "$META/$CASE.read") == "logfile starts." ]] ||
+      fail "$CASE: the reader got '$(cat "$META/$CASE.read")'"
+    expect_unchanged tarn.log
+  done
 
   if [[ -n $AS_USER_SKIP ]]; then
     note "SKIP read-only log cases: $AS_USER_SKIP"

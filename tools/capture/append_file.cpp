@@ -17,16 +17,15 @@ std::string AppendFile::failure(const std::string& why) const {
 
 std::string AppendFile::open() {
   constexpr int Flags = O_WRONLY | O_APPEND | O_BINARY | O_CLOEXEC;
-  for (;;) {
-    fd_ = ::open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
-    created_ = fd_ >= 0;
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), Flags);
-    if (fd_ >= 0) break;
-    // Opening a FIFO waits for its reader; a stop request ends the wait.
-    if (errno == EINTR && !stopRequested()) continue;
-    if (errno == EINTR) return InterruptedMessage;
-    return failure(errno == EISDIR ? "it is a directory" : std::strerror(errno));
-  }
+  fd_ = ::open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
+  created_ = fd_ >= 0;
+  // An existing output; a FIFO is waited on until it has a reader or a stop comes.
+  if (fd_ < 0 && errno == EEXIST) fd_ = openOutput(path_, Flags);
+  if (fd_ < 0 && errno == EINTR) return InterruptedMessage;
+  if (fd_ < 0) return failure(errno == EISDIR ? "it is a directory" : std::strerror(errno));
+#ifndef _WIN32
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);  // its writes wait (and see EINTR)
+#endif
   struct stat st {};
   const bool regular = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   if (regular) startSize_ = st.st_size;

@@ -14,6 +14,7 @@
 #include <random>
 #include <system_error>
 
+#include "posix_io.h"
 #include "stop_signal.h"
 
 namespace fs = std::filesystem;
@@ -90,9 +91,8 @@ int closeDevice(void* cookie) {
 }
 
 FILE* openDevice(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = openOutput(path, O_WRONLY | O_CLOEXEC);  // non-blocking: this open's own
   if (fd < 0) return nullptr;
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);  // this open's own description
   cookie_io_functions_t calls{};
   calls.write = writeUnlessStopped;
   calls.close = closeDevice;
@@ -155,6 +155,7 @@ std::string OutputFile::create(bool allowDirect, bool named) {
     direct_ = true;
     writePath_ = finalPath_;
     stream_ = openDevice(writePath_);
+    if (!stream_ && errno == EINTR) return InterruptedMessage;  // stopped waiting for a reader
     return stream_ ? std::string() : failure(std::strerror(errno));
   }
   bool followed = false;
@@ -241,6 +242,7 @@ std::string OutputFile::commit() {
   if (!error.empty() || direct_) return error;
   if (device_) {
     FILE* device = openDevice(finalPath_);
+    if (!device && errno == EINTR) return InterruptedMessage;
     if (!device) return failure(std::strerror(errno));
     error = copyInto(writePath_, device);
     if (std::fclose(device) != 0 && error.empty()) error = std::strerror(errno);
