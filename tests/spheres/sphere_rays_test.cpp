@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pixel/camera.h"
-#include "scenes/spheres/sphere_rays_x86.h"
+#include "scenes/spheres/sphere_steps.h"
 
 #if TARN_X86_SIMD
 namespace {
@@ -58,10 +58,12 @@ void expectEveryWidth(const View& view, const std::vector<std::array<float, 3>>&
   setSimdLevel(SimdLevel::Portable);
   const SphereWorld world = worldOf(view);
   setSimdLevel(before);
-  if (supportedSimdLevel() >= SimdLevel::Avx2)
-    expectPortableBits(world, sphere_rays_avx2::tracePrimaryRays, rays, "avx2");
-  if (supportedSimdLevel() >= SimdLevel::Avx512)
-    expectPortableBits(world, sphere_rays_avx512::tracePrimaryRays, rays, "avx512");
+  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+    if (!levelAtLeast(supportedSimdLevel(), level)) continue;
+    SphereSteps steps;
+    fillSphereSteps(steps, level);
+    expectPortableBits(world, steps.tracePrimaryRays, rays, simdLevelName(level));
+  }
 }
 
 TEST(SphereRayLanes, RandomRaysGiveThePortableBits) {

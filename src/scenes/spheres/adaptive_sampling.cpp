@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "scenes/spheres/sphere_rays_x86.h"
-#include "scenes/spheres/sphere_tracer.h"
-#include "scenes/spheres/splat_avx512.h"
+#include "scenes/spheres/sphere_steps.h"
 #include "scenes/spheres/splat_table.h"
 
 namespace {
@@ -100,9 +98,10 @@ void storeSample(SphereScene& scene, int x, int y, uint32_t colour) {
   addBlockError(scene.blocks, y / BlockSize, x / BlockSize, e);
   uint32_t* const centre = &cell;
   const uint32_t rgb = colour & 0x00FFFFFF;
-#if TARN_X86_SIMD
-  if (scene.world.lanes.level == SimdLevel::Avx512) return splatAvx512(centre, rgb);
-#endif
+  scene.world.steps->splat(centre, rgb);
+}
+
+void splatPortable(uint32_t* centre, uint32_t rgb) {
   splatAll(centre, rgb, std::make_integer_sequence<int, SplatCount>{});
 }
 
@@ -114,20 +113,6 @@ uint32_t cellColour(const SphereScene& scene, const RayColor& T) {
          uint32_t(sampleByte(scale * T.rgb[1])) << 8 | sampleByte(scale * T.rgb[2]);
 }
 
-using RayLanes = void (*)(const SphereWorld&, const float[][3], int, RayColor*);
-
-// The cells' rays through the lanes, MostPrimaryRays at most a call.
-void traceInLanes(RayLanes lanes, const SphereScene& scene, const CellPick* cells, int count,
-                  uint32_t* colours) {
-  for (int n = 0; n < count; n += MostPrimaryRays) {
-    const int rays = count - n < MostPrimaryRays ? count - n : MostPrimaryRays;
-    float W[MostPrimaryRays][3];
-    RayColor T[MostPrimaryRays];
-    for (int j = 0; j < rays; ++j) cellRay(scene.camera, cells[n + j].x, cells[n + j].y, W[j]);
-    lanes(scene.world, W, rays, T);
-    for (int j = 0; j < rays; ++j) colours[n + j] = cellColour(scene, T[j]);
-  }
-}
 }  // namespace
 
 uint32_t traceCell(const SphereScene& scene, CellPick cell) {
@@ -137,12 +122,13 @@ uint32_t traceCell(const SphereScene& scene, CellPick cell) {
 }
 
 void traceCells(const SphereScene& scene, const CellPick* cells, int count, uint32_t* colours) {
-#if TARN_X86_SIMD
-  const SimdLevel level = scene.world.lanes.level;
-  if (level == SimdLevel::Avx512)
-    return traceInLanes(sphere_rays_avx512::tracePrimaryRays, scene, cells, count, colours);
-  if (level == SimdLevel::Avx2)
-    return traceInLanes(sphere_rays_avx2::tracePrimaryRays, scene, cells, count, colours);
-#endif
-  for (int n = 0; n < count; ++n) colours[n] = traceCell(scene, cells[n]);
+  constexpr int Rays = MostPrimaryRays;
+  for (int first = 0; first < count; first += Rays) {
+    const int n = count - first < Rays ? count - first : Rays;
+    float W[Rays][3];
+    RayColor T[Rays];
+    for (int j = 0; j < n; ++j) cellRay(scene.camera, cells[first + j].x, cells[first + j].y, W[j]);
+    scene.world.steps->tracePrimaryRays(scene.world, W, n, T);
+    for (int j = 0; j < n; ++j) colours[first + j] = cellColour(scene, T[j]);
+  }
 }

@@ -1,7 +1,7 @@
 #include "scenes/spheres/post_process.h"
 
 #include "base/screen.h"
-#include "scenes/spheres/post_process_avx512.h"
+#include "scenes/spheres/sphere_steps.h"
 
 namespace {
 
@@ -73,9 +73,10 @@ void postProcessFrame(SphereScene& scene, uint32_t* screen) {
   updateBlockErrors(scene.blocks);
   uint32_t* grid = scene.grid.words.get();
   scene.scaleDivisor = 1.0;
-#if TARN_X86_SIMD
-  if (simdLevel() == SimdLevel::Avx512) return showAndRelaxRowsAvx512(grid, screen);
-#endif
+  sphereSteps().showAndRelaxRows(grid, screen);
+}
+
+void showAndRelaxRowsPortable(uint32_t* grid, uint32_t* screen) {
   int y = 1;
   for (; y + 1 < GridHeight; y += 2) showAndRelaxRowPair(grid, y, screen);
   if (y < GridHeight) {

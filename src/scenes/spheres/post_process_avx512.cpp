@@ -1,4 +1,10 @@
-#include "scenes/spheres/post_process_avx512.h"
+// postProcessFrame's screen rows, relaxation and ageing (post_process.h) with AVX-512: a
+// few grid rows at a time, everything that does not depend on the relaxation chain (the
+// pixels, the ageing, the sums of the right, below and top neighbours) sixteen cells to a
+// vector first, then the rows' chains side by side, each row one cell behind the row
+// above. The same integer results as the portable passes.
+#include "scenes/spheres/sample_grid.h"
+#include "scenes/spheres/sphere_vector_steps.h"
 
 #if TARN_X86_SIMD
 #include "base/screen.h"
@@ -96,9 +102,11 @@ TARN_AVX512 void relaxRows(uint32_t* grid, uint32_t* screen, int y) {
 
 }  // namespace
 
-void showAndRelaxRowsAvx512(uint32_t* grid, uint32_t* screen) {
+namespace sphere_avx512 {
+void showAndRelaxRows(uint32_t* grid, uint32_t* screen) {
   int y = 1;
   for (; y + RowsAtOnce <= GridHeight; y += RowsAtOnce) relaxRows<RowsAtOnce>(grid, screen, y);
   for (; y < GridHeight; ++y) relaxRows<1>(grid, screen, y);
 }
+}  // namespace sphere_avx512
 #endif

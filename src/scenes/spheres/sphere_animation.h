@@ -7,7 +7,7 @@ struct PathPoint {
   float time;
   float eye[3];
   float target[3];
-  float roll;  // radians
+  float roll;   // radians
   float spare;  // read by nothing
   float light[3];
   float brightness;

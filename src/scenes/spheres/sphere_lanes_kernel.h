@@ -16,8 +16,9 @@ TARN_LANES Vec dot3(Vec a0, Vec a1, Vec a2, const double* b0, const double* b1, 
   return add(add(mul(a0, load(b0)), mul(a1, load(b1))), mul(a2, load(b2)));
 }
 
-TARN_LANES_TARGET void nearestFromEye(const SphereLanes& lanes, const float W[3], int& sphere,
+TARN_LANES_TARGET void nearestFromEye(const SphereWorld& world, const float W[3], int& sphere,
                                       double& distance) {
+  const SphereLanes& lanes = world.lanes;
   const Vec w0 = set1(W[0]), w1 = set1(W[1]), w2 = set1(W[2]);
   const Vec minHit = set1(MinHitDistance);
   alignas(64) double t[SphereLaneCount];
@@ -45,8 +46,9 @@ TARN_LANES_TARGET void nearestFromEye(const SphereLanes& lanes, const float W[3]
   }
 }
 
-TARN_LANES_TARGET void nearestFrom(const SphereLanes& lanes, const float O[3], const float W[3],
+TARN_LANES_TARGET void nearestFrom(const SphereWorld& world, const float O[3], const float W[3],
                                    int& sphere, double& distance) {
+  const SphereLanes& lanes = world.lanes;
   const Vec o0 = set1(O[0]), o1 = set1(O[1]), o2 = set1(O[2]);
   const Vec w0 = set1(W[0]), w1 = set1(W[1]), w2 = set1(W[2]);
   const Vec minHit = set1(MinHitDistance);
@@ -79,7 +81,8 @@ TARN_LANES_TARGET void nearestFrom(const SphereLanes& lanes, const float O[3], c
   }
 }
 
-TARN_LANES_TARGET bool shadowed(const SphereLanes& lanes, const double U[3], double h) {
+TARN_LANES_TARGET bool shadowed(const SphereWorld& world, const double U[3], double h) {
+  const SphereLanes& lanes = world.lanes;
   const Vec u0 = set1(U[0]), u1 = set1(U[1]), u2 = set1(U[2]);
   const Vec hv = set1(h);
   unsigned shadows = 0;

@@ -86,5 +86,4 @@ void prepareSpheres(SphereWorld& world) {
     lanes.lightSurfaceDist[i] = s.lightSurfaceDist;
     if (s.castsShadow) lanes.shadowCasters |= 1u << i;
   }
-  lanes.level = simdLevel();
 }

@@ -9,8 +9,6 @@
 #include <array>
 #include <cstdint>
 
-#include "pixel/simd_level.h"
-
 struct Sphere {
   // Fixed for the whole run.
   float center[3];
@@ -62,10 +60,10 @@ struct SphereLanes {
   double diffuse[3][SphereLaneCount], reflection[3][SphereLaneCount];
   double emission[3][SphereLaneCount];
   uint32_t shadowCasters;  // bit i set when sphere i casts shadows
-  // The vector paths this frame traces with (the same bits as the portable ones), chosen
-  // by prepareSpheres from simdLevel().
-  SimdLevel level;
 };
+
+struct SphereSteps;  // sphere_steps.h
+const SphereSteps& sphereSteps();
 
 // What the tracer reads: the table with its caches, the eye and the light.
 struct SphereWorld {
@@ -73,6 +71,9 @@ struct SphereWorld {
   SphereLanes lanes = {};  // set by prepareSpheres from the table
   float eyePos[3] = {};
   float lightPos[3] = {};
+  // The table of steps the tracer calls for every ray (the same bits at every level; its
+  // entries change only when the level is set).
+  const SphereSteps* steps = &sphereSteps();
 };
 
 // Rewrites the cached fields of every sphere from the world's eyePos and lightPos, and

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scenes/spheres/sphere_lanes_x86.h"
+#include "scenes/spheres/sphere_steps.h"
 
 namespace {
 
@@ -19,27 +19,13 @@ struct Hit {
   int sphere = -1;
   double distance = NoHit;
 };
+}  // namespace
 
 // From the eye the caches give b and the tangent directly; spheres whose nearest
 // surface point is not nearer than the current hit are dismissed first.
-Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
+void nearestFromEyePortable(const SphereWorld& world, const float W[3], int& sphere,
+                            double& distance) {
   Hit hit;
-#if TARN_X86_SIMD
-  if (world.lanes.level == SimdLevel::Avx512) {
-    sphere_avx512::nearestFromEye(world.lanes, W, hit.sphere, hit.distance);
-    return hit;
-  }
-  if (world.lanes.level == SimdLevel::Avx2) {
-    sphere_avx2::nearestFromEye(world.lanes, W, hit.sphere, hit.distance);
-    return hit;
-  }
-#endif
-#if TARN_SIMD128
-  if (world.lanes.level == SimdLevel::Simd128) {
-    sphere_128::nearestFromEye(world.lanes, W, hit.sphere, hit.distance);
-    return hit;
-  }
-#endif
   for (int i = 0; i < SphereCount; ++i) {
     const Sphere& s = world.table[i];
     if (!(hit.distance > s.eyeSurfaceDist)) continue;
@@ -48,29 +34,14 @@ Hit nearestFromEye(const SphereWorld& world, const float W[3]) {
     const double t = b - std::sqrt(b * b - s.eyeTangentSq);
     if (t <= hit.distance && t > MinHitDistance) hit = {i, t};
   }
-  return hit;
+  sphere = hit.sphere;
+  distance = hit.distance;
 }
 
 // Every sphere's discriminant and nearer root first, without branches (the same
 // operations as one sphere at a time), then the nearest valid root in table order.
-Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
-#if TARN_X86_SIMD
-  if (world.lanes.level == SimdLevel::Avx512 || world.lanes.level == SimdLevel::Avx2) {
-    Hit hit;
-    if (world.lanes.level == SimdLevel::Avx512)
-      sphere_avx512::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
-    else
-      sphere_avx2::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
-    return hit;
-  }
-#endif
-#if TARN_SIMD128
-  if (world.lanes.level == SimdLevel::Simd128) {
-    Hit hit;
-    sphere_128::nearestFrom(world.lanes, O, W, hit.sphere, hit.distance);
-    return hit;
-  }
-#endif
+void nearestFromPortable(const SphereWorld& world, const float O[3], const float W[3], int& sphere,
+                         double& distance) {
   const SphereLanes& lanes = world.lanes;
   const double o0 = O[0], o1 = O[1], o2 = O[2];
   const double w0 = W[0], w1 = W[1], w2 = W[2];
@@ -85,8 +56,23 @@ Hit nearestFrom(const SphereWorld& world, const float O[3], const float W[3]) {
   Hit hit;
   for (int i = 0; i < SphereCount; ++i)
     if (disc[i] > 0 && root[i] < hit.distance && root[i] > MinHitDistance) hit = {i, root[i]};
-  return hit;
+  sphere = hit.sphere;
+  distance = hit.distance;
 }
+
+bool shadowedPortable(const SphereWorld& world, const double U[3], double h) {
+  for (const Sphere& s : world.table) {
+    if (!s.castsShadow) continue;
+    if (!(h > s.lightSurfaceDist)) continue;  // the point is nearer the light than the sphere
+    const double u = dot(U, s.lightOffset);
+    if (!(u >= s.lightTangent)) continue;  // behind the light, or it holds the light (NaN)
+    const double entry = u - std::sqrt(u * u - s.lightTangentSq);
+    if (entry > 0 && entry <= h) return true;
+  }
+  return false;
+}
+
+namespace {
 
 // The colour of the hit: diffuse light unless shadowed, the reflected ray's colour
 // (traced before the lighting) and the emission.
@@ -122,33 +108,18 @@ void shadeHit(const SphereWorld& world, const float O[3], const float W[3], cons
   if (q > 0 && isLit(world, towardLight)) {
     const double f = q / (V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
     for (int c = 0; c < 3; ++c)
-      colour[c] = f * s.diffuse[c] * LightColor[c] + double(R.rgb[c]) * s.reflection[c] +
-                  s.emission[c];
+      colour[c] =
+          f * s.diffuse[c] * LightColor[c] + double(R.rgb[c]) * s.reflection[c] + s.emission[c];
   } else {
     for (int c = 0; c < 3; ++c) colour[c] = double(R.rgb[c]) * s.reflection[c] + s.emission[c];
   }
-}
-
-void addGlowInLanes(const SphereWorld& world, const float O[3], const float W[3], double nearest,
-                    double colour[3]) {
-#if TARN_X86_SIMD
-  if (world.lanes.level == SimdLevel::Avx512)
-    return sphere_avx512::addGlow(world.lightPos, O, W, nearest, colour);
-  if (world.lanes.level == SimdLevel::Avx2)
-    return sphere_avx2::addGlow(world.lightPos, O, W, nearest, colour);
-#endif
-#if TARN_SIMD128
-  if (world.lanes.level == SimdLevel::Simd128)
-    return sphere_128::addGlow(world.lightPos, O, W, nearest, colour);
-#endif
-  addGlow(world.lightPos, O, W, nearest, colour);
 }
 
 RayColor finishRay(const SphereWorld& world, const float O[3], const float W[3], const Hit& hit,
                    bool reflects, int depth) {
   double colour[3] = {BackgroundColor[0], BackgroundColor[1], BackgroundColor[2]};
   if (hit.sphere >= 0) shadeHit(world, O, W, hit, reflects, depth, colour);
-  addGlowInLanes(world, O, W, hit.distance, colour);
+  world.steps->addGlow(world.lightPos, O, W, hit.distance, colour);
   return {{static_cast<float>(colour[0]), static_cast<float>(colour[1]),
            static_cast<float>(colour[2])}};
 }
@@ -157,37 +128,36 @@ RayColor finishRay(const SphereWorld& world, const float O[3], const float W[3],
 
 RayColor tracePrimary(const SphereWorld& world, const float origin[3], const float W[3],
                       int depth) {
-  return finishRay(world, origin, W, nearestFromEye(world, W), depth != 0, depth);
+  Hit hit;
+  world.steps->nearestFromEye(world, W, hit.sphere, hit.distance);
+  return finishRay(world, origin, W, hit, depth != 0, depth);
 }
 
 RayColor traceRay(const SphereWorld& world, const float origin[3], const float W[3], int depth) {
-  return finishRay(world, origin, W, nearestFrom(world, origin, W), depth > 0, depth);
+  Hit hit;
+  world.steps->nearestFrom(world, origin, W, hit.sphere, hit.distance);
+  return finishRay(world, origin, W, hit, depth > 0, depth);
 }
 
 bool isLit(const SphereWorld& world, const float V[3]) {
   const double dist = std::sqrt(dotf(V, V));
   const double h = dist - MinHitDistance;
   const double U[3] = {V[0] / dist, V[1] / dist, V[2] / dist};
-#if TARN_X86_SIMD
-  if (world.lanes.level == SimdLevel::Avx512) return !sphere_avx512::shadowed(world.lanes, U, h);
-  if (world.lanes.level == SimdLevel::Avx2) return !sphere_avx2::shadowed(world.lanes, U, h);
-#endif
-#if TARN_SIMD128
-  if (world.lanes.level == SimdLevel::Simd128) return !sphere_128::shadowed(world.lanes, U, h);
-#endif
-  for (const Sphere& s : world.table) {
-    if (!s.castsShadow) continue;
-    if (!(h > s.lightSurfaceDist)) continue;  // the point is nearer the light than the sphere
-    const double u = dot(U, s.lightOffset);
-    if (!(u >= s.lightTangent)) continue;  // behind the light, or it holds the light (NaN)
-    const double entry = u - std::sqrt(u * u - s.lightTangentSq);
-    if (entry > 0 && entry <= h) return false;
-  }
-  return true;
+  return !world.steps->shadowed(world, U, h);
+}
+
+void tracePrimaryRaysPortable(const SphereWorld& world, const float W[][3], int count,
+                              RayColor* colours) {
+  for (int n = 0; n < count; ++n) colours[n] = tracePrimary(world, world.eyePos, W[n], 4);
 }
 
 void addGlow(const float lightPos[3], const float O[3], const float W[3], double nearest,
              double colour[3]) {
+  sphereSteps().addGlow(lightPos, O, W, nearest, colour);
+}
+
+void addGlowPortable(const float lightPos[3], const float O[3], const float W[3], double nearest,
+                     double colour[3]) {
   if (nearest > 100) nearest = 100;
   const int samples = static_cast<int>(nearest * 0.1);  // 0..10: nearest lies in (0.01, 100]
   for (int k = samples; k >= 1; --k) {

@@ -14,8 +14,7 @@ struct RayColor {
 // A ray from the eye: origin must equal world.eyePos, whose caches the intersection
 // uses. A sphere that contains the eye is invisible to it; of two spheres hit at
 // exactly the same distance the later one wins. Reflects while depth is not 0.
-RayColor tracePrimary(const SphereWorld& world, const float origin[3], const float W[3],
-                      int depth);
+RayColor tracePrimary(const SphereWorld& world, const float origin[3], const float W[3], int depth);
 
 // A ray from any origin (the reflected rays). Of two exact ties the earlier sphere wins;
 // hits at 0.01 or nearer are ignored. Reflects while depth is greater than 0.

@@ -1,10 +1,12 @@
-#include "scenes/spheres/splat_avx512.h"
+// A new sample's splats (splat_table.h) in AVX-512: each grid row of the splat is one
+// masked compare and store of the sample words from dx = -3 to 3. Every splatted cell is
+// a different word and none is the centre, so the order of the writes does not matter.
+#include "scenes/spheres/sphere_vector_steps.h"
 
 #if TARN_X86_SIMD
-#include "pixel/simd_intrinsics.h"
-
 #include <array>
 
+#include "pixel/simd_intrinsics.h"
 #include "scenes/spheres/sample_grid.h"
 #include "scenes/spheres/splat_table.h"
 
@@ -37,17 +39,19 @@ constexpr std::array<SplatRow, 2 * Reach + 1> SplatRows = splatRows();
 
 }  // namespace
 
-TARN_AVX512 void splatAvx512(uint32_t* centre, uint32_t rgb) {
+namespace sphere_avx512 {
+TARN_AVX512 void splat(uint32_t* centre, uint32_t rgb) {
   const __m512i colour = _mm512_set1_epi32(static_cast<int>(rgb));
   for (int r = 0; r < 2 * Reach + 1; ++r) {
     const SplatRow& row = SplatRows[r];
     uint32_t* const words = centre + 2 * ((r - Reach) * GridStride - Side);
     const __m512i old = _mm512_maskz_loadu_epi32(row.lanes, words);
     // A cell takes the colour when its age exceeds the splat's: word > ageLimit.
-    const __mmask16 older = _mm512_mask_cmpgt_epu32_mask(
-        row.lanes, old, _mm512_loadu_si512(row.ageLimit));
+    const __mmask16 older =
+        _mm512_mask_cmpgt_epu32_mask(row.lanes, old, _mm512_loadu_si512(row.ageLimit));
     _mm512_mask_storeu_epi32(words, older,
                              _mm512_or_si512(colour, _mm512_loadu_si512(row.ageWord)));
   }
 }
+}  // namespace sphere_avx512
 #endif

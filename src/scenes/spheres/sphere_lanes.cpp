@@ -1,0 +1,29 @@
+// The tracer's per-sphere tests and the glow's samples in vector lanes: sixteen spheres or
+// glow samples as two AVX-512 vectors, four AVX2 ones or eight of two doubles at the
+// 128-bit level, the kernel of sphere_lanes_kernel.h compiled at each width. The results
+// are the portable code's bits.
+#include "scenes/spheres/sphere_vector_steps.h"
+
+#if TARN_SIMD128
+#include <cstdint>
+
+#include "pixel/simd_intrinsics.h"
+#include "scenes/spheres/glow_chain.h"
+
+namespace sphere_128 {
+#include "pixel/double_lanes_128.h"
+#include "scenes/spheres/sphere_lanes_kernel.h"
+}  // namespace sphere_128
+#endif
+
+#if TARN_X86_SIMD
+namespace sphere_avx512 {
+#include "pixel/double_lanes_avx512.h"
+#include "scenes/spheres/sphere_lanes_kernel.h"
+}  // namespace sphere_avx512
+
+namespace sphere_avx2 {
+#include "pixel/double_lanes_avx2.h"
+#include "scenes/spheres/sphere_lanes_kernel.h"
+}  // namespace sphere_avx2
+#endif
