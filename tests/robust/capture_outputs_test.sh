@@ -149,6 +149,40 @@ for signal in TERM HUP QUIT; do
   expect_unchanged
 done
 
+# The outputs' folder moved away while the capture pre-renders, a new folder made in its
+# place, then the capture stopped: the named working files of --video (ffmpeg opens them
+# by path) are removed from where the folder is now; neither folder keeps anything.
+if command -v ffmpeg >/dev/null; then
+  new_case case-folder-moved-during-capture
+  cp "$MODULES/slow.s3m" "$WORK/pakuri2.s3m"
+  mkdir "$WORK/out"
+  snapshot
+  start_bg "$CAPTURE" --video out/demo.mp4 --raw out/frames.raw --start 3000 --quiet
+  working() { compgen -G "$WORK/out/.tarn-*" >/dev/null; }
+  wait_for working || fail "$CASE: the outputs were never opened; stderr: $(cat "$ERR")"
+  mv "$WORK/out" "$WORK/moved" && mkdir "$WORK/out"
+  stop_bg TERM
+  expect_stopped_by TERM
+  [[ -z $(ls -A "$WORK/moved") && -z $(ls -A "$WORK/out") ]] ||
+    fail "$CASE: left behind: moved/ $(ls -A "$WORK/moved"), out/ $(ls -A "$WORK/out")"
+  expect_unchanged out moved
+fi
+
+# Outputs at the edges of naming: names of 255 bytes (the most a file system takes), and
+# an output that is a link, which writes the file it points to and stays a link.
+new_case case-long-names-and-links
+long=$(printf 'n%.0s' {1..255})
+mkdir "$WORK/elsewhere"
+: >"$WORK/elsewhere/frames.raw" && ln -s elsewhere/frames.raw "$WORK/link.raw"
+snapshot
+run_capture --raw "$long" --song-times "${long:0:251}.txt" --wav link.raw --fps 10 --duration 0.5
+expect_status $STATUS 0
+size_is "$WORK/$long" $((5 * 256000)) || fail "$CASE: the long-named output is not 5 frames"
+(($(wc -l <"$WORK/${long:0:251}.txt") == 5)) || fail "$CASE: the long-named song times are not 5 lines"
+[[ -L $WORK/link.raw && $(head -c 4 "$WORK/elsewhere/frames.raw") == RIFF ]] ||
+  fail "$CASE: the link was not written through to its file"
+expect_unchanged "$long" "${long:0:251}.txt" elsewhere
+
 # An encoder that stops reading (a stand-in ffmpeg that sleeps): the capture waits on the
 # pipe, and a signal must still end it, the encoder with it. A hang-up is sent to the
 # capture alone (as when only it is in the terminal's session): the encoder must not

@@ -216,6 +216,38 @@ log() {
     expect_unchanged tarn.log
   done
 
+  # A link at tarn.log (as a folder unpacked from an archive may hold): the file it leads
+  # to keeps its bytes, the link is replaced by the log, and stderr says so.
+  new_case case-log-is-a-link
+  use_module fast.s3m
+  echo "the user's own file" >"$META/victim"
+  ln -s "$META/victim" "$WORK/tarn.log"
+  snapshot
+  start_tarn
+  quit_tarn 0
+  expect_status $STATUS 0
+  expect_message "tarn.log was a link to \"$META/victim\"; replaced by this run's log"
+  [[ $(cat "$META/victim") == "the user's own file" ]] || fail "$CASE: the log was written through the link"
+  [[ ! -L $WORK/tarn.log ]] || fail "$CASE: tarn.log is still a link"
+  expect_log_lines "logfile starts." "every logfile,sadly,ends."
+  expect_unchanged tarn.log
+
+  # Another demo in the folder holds the log (its lock, taken here): this one says the
+  # log is in use and keeps none; the other's log stays as it was.
+  new_case case-log-in-use
+  use_module fast.s3m
+  echo "the other run's log" >"$WORK/tarn.log"
+  exec 8>>"$WORK/tarn.log"
+  flock -n 8 || fail "$CASE: cannot take the log's lock"
+  snapshot
+  start_tarn
+  quit_tarn 0
+  exec 8>&-
+  expect_status $STATUS 0
+  expect_message "tarn.log is in use by another run of the demo in this folder; this run keeps no log"
+  [[ $(cat "$WORK/tarn.log") == "the other run's log" ]] || fail "$CASE: the other run's log changed"
+  expect_unchanged
+
   if [[ -n $AS_USER_SKIP ]]; then
     note "SKIP read-only log cases: $AS_USER_SKIP"
     return
