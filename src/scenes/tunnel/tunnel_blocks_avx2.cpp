@@ -1,4 +1,6 @@
-#include "scenes/tunnel/tunnel_blocks_x86.h"
+// The tunnel's blocks with AVX2: the same pixels and the same zeroed light cells as the
+// portable renderer.
+#include "scenes/tunnel/tunnel_vector_steps.h"
 
 #if TARN_X86_SIMD
 #include "base/screen.h"
@@ -116,9 +118,9 @@ TARN_AVX2 void clearCellRows256(LightBuffer& light, int blockRow) {
 }
 }  // namespace
 
-TARN_AVX2 void renderTunnelBlocksAvx2(uint32_t* screen, LightBuffer& light,
-                                      const ShadeTable& shades, const TunnelGrid& grid,
-                                      const BlockLightMask& mask) {
+namespace tunnel_avx2 {
+TARN_AVX2 void renderBlocks(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
+                            const TunnelGrid& grid, const BlockLightMask& mask) {
   RowScratch scratch;
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     const GridPoint* top = &grid[bi * TunnelGridColumns];
@@ -142,4 +144,5 @@ TARN_AVX2 void renderTunnelBlocksAvx2(uint32_t* screen, LightBuffer& light,
     clearCellRows256(light, bi);
   }
 }
+}  // namespace tunnel_avx2
 #endif

@@ -31,8 +31,8 @@ void traceTunnelView(TunnelScene& scene, const Pictures& pictures, float x) {
   traceTunnelGrid(scene.grid, textures, scene.eye, scene.view, 15, tunnelAmplitude(x), 0);
 }
 
-void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& pictures,
-                 uint32_t* screen, float x) {
+void tunnelFrame(TunnelScene& scene, Lighting& lighting, const Pictures& pictures, uint32_t* screen,
+                 float x) {
   placeTunnelCamera(scene, x);
 
   // The lights are projected with this frame's view, before the tracer runs.

@@ -58,3 +58,9 @@ TARN_LANES_TARGET bool convertTunnelLight(Lighting& lighting, BlockLightMask& ma
   }
   return true;
 }
+
+// The table's entry at this width: tables other than the standard ones go to the
+// portable entry.
+TARN_LANES_TARGET void convertLight(Lighting& lighting, BlockLightMask& mask) {
+  if (!convertTunnelLight(lighting, mask)) convertLightPortable(lighting, mask);
+}

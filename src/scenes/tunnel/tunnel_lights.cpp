@@ -4,9 +4,8 @@
 
 #include "pixel/light_tables.h"
 #include "pixel/portable_math.h"
-#include "pixel/simd_level.h"
-#include "scenes/tunnel/tunnel_light_x86.h"
 #include "scenes/tunnel/tunnel_numbers.h"
+#include "scenes/tunnel/tunnel_steps.h"
 
 namespace {
 const TunnelLight FixedLights[2] = {
@@ -21,10 +20,8 @@ struct MovingLight {
   float red, green, blue;
 };
 const MovingLight MovingLights[5] = {
-    {2.8, 4.6, 1.0, 4.0, 225.0f, 75.0f, 137.5f},
-    {3.0, 4.8, 1.4, 4.3, 137.5f, 75.0f, 225.0f},
-    {3.2, 5.0, 0.8, 4.6, 225.0f, 137.5f, 50.0f},
-    {3.4, 5.2, 0.6, 4.9, 75.0f, 225.0f, 50.0f},
+    {2.8, 4.6, 1.0, 4.0, 225.0f, 75.0f, 137.5f}, {3.0, 4.8, 1.4, 4.3, 137.5f, 75.0f, 225.0f},
+    {3.2, 5.0, 0.8, 4.6, 225.0f, 137.5f, 50.0f}, {3.4, 5.2, 0.6, 4.9, 75.0f, 225.0f, 50.0f},
     {3.6, 5.4, 1.2, 5.2, 50.0f, 75.0f, 225.0f},
 };
 }  // namespace
@@ -70,24 +67,18 @@ bool projectTunnelLight(const TunnelScene& scene, const TunnelLight& light, Flar
   return true;
 }
 
-void drawTunnelLight(const TunnelScene& scene, Lighting& lighting, float px, float py,
-                     float pz, float red, float green, float blue) {
+void drawTunnelLight(const TunnelScene& scene, Lighting& lighting, float px, float py, float pz,
+                     float red, float green, float blue) {
   FlareCall call;
   if (projectTunnelLight(scene, {px, py, pz, red, green, blue}, call))
     drawFlare(lighting, call.red, call.green, call.blue, call.x, call.y);
 }
 
 void convertTunnelLight(Lighting& lighting, BlockLightMask& mask) {
-#if TARN_X86_SIMD
-  const SimdLevel level = simdLevel();
-  if (level == SimdLevel::Avx512 && tunnel_light_avx512::convertTunnelLight(lighting, mask))
-    return;
-  if (level == SimdLevel::Avx2 && tunnel_light_avx2::convertTunnelLight(lighting, mask)) return;
-#endif
-#if TARN_SIMD128
-  if (simdLevel() == SimdLevel::Simd128 && tunnel_light_128::convertTunnelLight(lighting, mask))
-    return;
-#endif
+  tunnelSteps().convertLight(lighting, mask);
+}
+
+void convertLightPortable(Lighting& lighting, BlockLightMask& mask) {
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       LightCell* cells = &lighting.buffer.at(4 * bi, 4 * bj);

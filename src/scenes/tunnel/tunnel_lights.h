@@ -27,8 +27,8 @@ struct FlareCall {
 bool projectTunnelLight(const TunnelScene& scene, const TunnelLight& light, FlareCall& call);
 
 // Adds the light's glow into lighting.buffer, measured from the scene's eye and view.
-void drawTunnelLight(const TunnelScene& scene, Lighting& lighting, float px, float py,
-                     float pz, float red, float green, float blue);
+void drawTunnelLight(const TunnelScene& scene, Lighting& lighting, float px, float py, float pz,
+                     float red, float green, float blue);
 
 // Converts the used LightBuffer cells in place with convertLightCell and stores, per
 // block, the OR of the bytes 0..2 of its 16 converted cells into mask.

@@ -1,9 +1,8 @@
 #include "scenes/tunnel/tunnel_renderer.h"
 
 #include "base/screen.h"
-#include "pixel/simd_level.h"
 #include "scenes/tunnel/tunnel_block_steps.h"
-#include "scenes/tunnel/tunnel_blocks_x86.h"
+#include "scenes/tunnel/tunnel_steps.h"
 
 namespace {
 
@@ -69,12 +68,11 @@ void clearBlockCells(LightCell* cells) {
 
 void renderTunnelBlocks(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
                         const TunnelGrid& grid, const BlockLightMask& mask) {
-#if TARN_X86_SIMD
-  if (simdLevel() == SimdLevel::Avx512)
-    return renderTunnelBlocksAvx512(screen, light, shades, grid, mask);
-  if (simdLevel() == SimdLevel::Avx2)
-    return renderTunnelBlocksAvx2(screen, light, shades, grid, mask);
-#endif
+  tunnelSteps().renderBlocks(screen, light, shades, grid, mask);
+}
+
+void renderBlocksPortable(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
+                          const TunnelGrid& grid, const BlockLightMask& mask) {
   for (int bi = 0; bi < TunnelBlockRows; ++bi) {
     for (int bj = 0; bj < TunnelBlockColumns; ++bj) {
       const GridPoint* top = &grid[bi * TunnelGridColumns + bj];

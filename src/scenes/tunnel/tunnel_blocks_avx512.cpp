@@ -1,4 +1,6 @@
-#include "scenes/tunnel/tunnel_blocks_x86.h"
+// The tunnel's blocks with AVX-512: the same pixels and the same zeroed light cells as
+// the portable renderer.
+#include "scenes/tunnel/tunnel_vector_steps.h"
 
 #if TARN_X86_SIMD
 #include "base/screen.h"
@@ -197,9 +199,9 @@ TARN_AVX512 void lightBlock512(uint32_t* pixels, const LightCell* cells, const _
 }
 }  // namespace
 
-TARN_AVX512 void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light,
-                                          const ShadeTable& shades, const TunnelGrid& grid,
-                                          const BlockLightMask& mask) {
+namespace tunnel_avx512 {
+TARN_AVX512 void renderBlocks(uint32_t* screen, LightBuffer& light, const ShadeTable& shades,
+                              const TunnelGrid& grid, const BlockLightMask& mask) {
   ShadePlanes planes;
   buildShadePlanes(planes, shades.data());
   RowScratch scratch;
@@ -233,4 +235,5 @@ TARN_AVX512 void renderTunnelBlocksAvx512(uint32_t* screen, LightBuffer& light,
     clearCellRows(light, bi);
   }
 }
+}  // namespace tunnel_avx512
 #endif
