@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pixel/simd_level.h"
-#include "scenes/title/title_steps.h"
+#include "scenes/title/title_frame_steps.h"
 #include "title_fixture.h"
 
 namespace {

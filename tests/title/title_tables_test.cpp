@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "pixel/simd_level.h"
-#include "scenes/title/title_steps.h"
+#include "scenes/title/title_frame_steps.h"
 #include "title_fixture.h"
 
 TEST(TitlePicture, IntervalsAndFadesAtTheirBoundaries) {

@@ -3,7 +3,7 @@
 
 #include "bench_fixture.h"
 #include "driver/frame_pass.h"
-#include "scenes/title/title_steps.h"
+#include "scenes/title/title_frame_steps.h"
 
 namespace {
 // A few seconds of title first, so the field is lit as it is when the scene plays.

@@ -1,6 +1,6 @@
 // Which picture lies over the title at song time t, and how strongly: a logo at the
 // start, a second logo, then four credits, each fading out over its interval.
-#include "scenes/title/title_steps.h"
+#include "scenes/title/title_frame_steps.h"
 
 namespace {
 struct PictureInterval {

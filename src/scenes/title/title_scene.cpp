@@ -1,7 +1,7 @@
 // One title frame: the steps in the order that fixes the random15 draws.
 #include "scenes/title/title_scene.h"
 
-#include "scenes/title/title_steps.h"
+#include "scenes/title/title_frame_steps.h"
 
 void drawTitle(TitleScene& scene, const Pictures& pictures, Random15& random, uint32_t* screen,
                float t, float b) {

@@ -1,26 +1,35 @@
 #pragma once
-// The steps of one title frame, in the order drawTitle runs them. Split out so that
-// each can be checked on its own.
+// The title's steps that have vector fast paths, as one table: the portable functions by
+// default, replaced by each instruction set's init function where it has a faster one with
+// the same results. title_steps.cpp fills it for the level in use (pixel/simd_level.h).
+#include <cstdint>
+
+#include "base/random15.h"
+#include "pixel/simd_level.h"
+#include "scenes/title/title_frame_steps.h"
 #include "scenes/title/title_scene.h"
 
-// The picture shown over the field at song time t, and its fade.
-enum class TitlePictureKind { None, Logo, Credit };
-struct TitlePicture {
-  TitlePictureKind kind = TitlePictureKind::None;
-  const Picture* picture = nullptr;
-  const Palette* palette = nullptr;  // logos only: their own palette
-  float fade = 0;
-};
-TitlePicture titlePictureAt(const Pictures& pictures, float t);
+// The portable entries: feedbackPass, composeTitle, buildBrightnessTable and
+// buildFadedPalette as they are (title_feedback.cpp, title_composition.cpp,
+// title_tables.cpp).
+void feedbackPortable(TitleScene& scene, Random15& random);
+void composePortable(const TitleScene& scene, const TitlePicture& picture, uint32_t* screen);
+void brightnessPortable(BrightnessTable& table, float b);
+void fadedPalettePortable(FadedPalette& faded, const TitlePicture& picture);
 
-// Draws the noise kind, then refills the noise table unless the kind is 3.
-void refreshNoise(NoiseTable& noise, Random15& random);
-void buildBrightnessTable(BrightnessTable& table, float b);
-// Draws one number per entry.
-void buildWobbleTable(WobbleTable& table, Random15& random, float t);
-// Needs a picture (kind not None).
-void buildFadedPalette(FadedPalette& faded, const TitlePicture& picture);
-// The in-place feedback pass over the visible rows, one draw per pixel pair.
-void feedbackPass(TitleScene& scene, Random15& random);
-// The field (plus the picture, when there is one) through the brightness table.
-void composeTitle(const TitleScene& scene, const TitlePicture& picture, uint32_t* screen);
+struct TitleSteps {
+  void (*feedback)(TitleScene& scene, Random15& random) = feedbackPortable;
+  void (*compose)(const TitleScene& scene, const TitlePicture& picture,
+                  uint32_t* screen) = composePortable;
+  void (*brightness)(BrightnessTable& table, float b) = brightnessPortable;
+  void (*fadedPalette)(FadedPalette& faded, const TitlePicture& picture) = fadedPalettePortable;
+};
+
+// The table for the level in use.
+const TitleSteps& titleSteps();
+
+// The table for a level: the portable entries, then each instruction set's up to it.
+void fillTitleSteps(TitleSteps& steps, SimdLevel level);
+
+// Each instruction set's entries (defined only where TARN_X86_SIMD is 1).
+void initTitleStepsAvx512(TitleSteps& steps);

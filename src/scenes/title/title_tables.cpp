@@ -4,7 +4,7 @@
 
 #include "pixel/portable_math_lanes.h"
 #include "pixel/real_to_int.h"
-#include "scenes/title/title_simd.h"
+#include "scenes/title/title_frame_steps.h"
 #include "scenes/title/title_steps.h"
 
 void refreshNoise(NoiseTable& noise, Random15& random) {
@@ -18,36 +18,10 @@ void refreshNoise(NoiseTable& noise, Random15& random) {
   }
 }
 
-namespace {
-#if TARN_X86_SIMD
-// The levels16 bytes of count values (the given bytes, or 0, 1, 2, ... when values is
-// null); count is a multiple of 16.
-TARN_AVX512 void computedLevels(uint8_t* out, const uint8_t* values, int count, float factor) {
-  const __m512d b = _mm512_set1_pd(static_cast<double>(factor));
-  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  for (int k = 0; k < count; k += 16) {
-    const __m512i i =
-        values ? _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k)))
-               : _mm512_add_epi32(lane, _mm512_set1_epi32(k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm512_cvtepi32_epi8(levels16(i, b)));
-  }
-}
+void buildBrightnessTable(BrightnessTable& table, float b) { titleSteps().brightness(table, b); }
 
-// Whether computedLevels may stand in for the scalar levels with this factor.
-bool computable(float factor) {
-  return simdLevel() == SimdLevel::Avx512 && factor >= 0 && std::isfinite(factor);
-}
-#endif
-}  // namespace
-
-void buildBrightnessTable(BrightnessTable& table, float b) {
+void brightnessPortable(BrightnessTable& table, float b) {
   table.factor = b;
-#if TARN_X86_SIMD
-  if (computable(b)) {
-    computedLevels(table.level.data(), nullptr, 1024, b);
-    return;
-  }
-#endif
   const double brightness = b;
   for (int i = 0; i < 1024; ++i) {
     const double level = i * brightness;
@@ -85,25 +59,10 @@ uint8_t fadedByte(double value, float fade) {
 }  // namespace
 
 void buildFadedPalette(FadedPalette& faded, const TitlePicture& picture) {
-#if TARN_X86_SIMD
-  // A byte value has 8 bits and the fade 24, so value * fade is exact in double too, and
-  // truncateToRange(x, 0, 255) is trunc(min(x, 255)) for every x >= 0: levels16's steps.
-  if (computable(picture.fade)) {
-    if (picture.kind == TitlePictureKind::Logo) {
-      uint8_t bytes[768];
-      computedLevels(bytes, picture.palette->data(), 768, picture.fade);
-      for (int i = 0; i < 256; ++i) {
-        faded.red[i] = bytes[3 * i];
-        faded.green[i] = bytes[3 * i + 1];
-        faded.blue[i] = bytes[3 * i + 2];
-      }
-    } else {
-      computedLevels(faded.red.data(), nullptr, 256, picture.fade);
-      faded.green = faded.blue = faded.red;
-    }
-    return;
-  }
-#endif
+  titleSteps().fadedPalette(faded, picture);
+}
+
+void fadedPalettePortable(FadedPalette& faded, const TitlePicture& picture) {
   for (int i = 0; i < 256; ++i) {
     if (picture.kind == TitlePictureKind::Logo) {
       const uint8_t* entry = picture.palette->data() + 3 * i;

@@ -1,6 +1,6 @@
 #pragma once
-// The vector helpers shared by the title's fast paths (x86-64 GCC/Clang builds outside
-// Windows only).
+// The AVX-512 levels shared by the title's AVX-512 entries (title_tables_avx512.cpp,
+// title_composition_avx512.cpp); only where TARN_X86_SIMD is 1.
 #include "pixel/simd_intrinsics.h"
 
 #if TARN_X86_SIMD

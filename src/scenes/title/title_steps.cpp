@@ -1,0 +1,29 @@
+// The only file of the title that reads the vector level.
+#include "scenes/title/title_steps.h"
+
+#include "scenes/title/title_vector_steps.h"
+
+namespace {
+TitleSteps table;
+[[maybe_unused]] const bool registered =
+    registerStepTable([](SimdLevel level) { fillTitleSteps(table, level); });
+}  // namespace
+
+const TitleSteps& titleSteps() { return table; }
+
+void fillTitleSteps(TitleSteps& steps, SimdLevel level) {
+  steps = TitleSteps{};
+#if TARN_X86_SIMD
+  if (levelAtLeast(level, SimdLevel::Avx512)) initTitleStepsAvx512(steps);
+#endif
+  (void)level;
+}
+
+#if TARN_X86_SIMD
+void initTitleStepsAvx512(TitleSteps& steps) {
+  steps.feedback = title_avx512::feedback;
+  steps.compose = title_avx512::compose;
+  steps.brightness = title_avx512::brightness;
+  steps.fadedPalette = title_avx512::fadedPalette;
+}
+#endif
