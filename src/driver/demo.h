@@ -10,6 +10,7 @@
 #include "base/pictures.h"
 #include "base/random15.h"
 #include "base/screen.h"
+#include "driver/schedule.h"
 #include "pixel/glow_sprites.h"
 #include "scenes/finale/finale_scene.h"
 #include "scenes/spheres/sphere_scene.h"
@@ -38,3 +39,10 @@ bool precalculate(Demo& demo);
 // Loads the pictures from directory (empty: the working directory), then precalculates.
 // Returns an empty string, or the message that stopped it.
 std::string prepareDemo(Demo& demo, const std::string& directory = "");
+
+// A demo that draws the frames of the given scenes as prepared would, for drawing them on
+// another thread beside it: a copy of what those frames read (the pictures, the light
+// tables, the scenes' tables), and the state of each scene that carries its whole state
+// from frame to frame (SceneState::Whole) taken out of prepared, which must not draw that
+// scene again. The tunnel's kept textures come along as prepared holds them.
+std::unique_ptr<Demo> demoForScenes(Demo& prepared, const std::vector<SceneStep>& steps);

@@ -4,7 +4,7 @@
 Two captures are digested, both with the generated pictures and module:
   times  every 1/60 of an order from 0 to 20.05 through `tarn-capture --times`
   play   the demo as it plays at 60 fps through `tarn-capture --raw --song-times`
-Each capture is cut into scene spans (title, flash, tunnel, spheres, finale, by the
+Each capture is cut into scene spans (the scenes `tarn-capture --scenes` lists, by the
 song time of each frame); every span has one SHA-256 over its frames, and every frame a
 short hash, so that a mismatch can name the first frame that differs and its song time.
 
@@ -30,18 +30,17 @@ FRAME_BYTES = 320 * 200 * 4
 TIMES_FRAMES = 1204  # k / 60 for k = 0 .. 1203: 0 to 20.05
 
 
-def scene_of(song_time):
-    """The scene that draws a frame, by the same float comparisons as the schedule."""
+def scene_ends(tool):
+    """The scenes in song order with the song time each ends at, as the driver says."""
+    lines = subprocess.run([tool, "--scenes"], stdout=subprocess.PIPE, check=True,
+                           text=True).stdout.splitlines()
+    return [(name, float(end)) for name, _, end, _ in (line.split() for line in lines)]
+
+
+def scene_of(song_time, ends):
+    """The scene that draws a frame: the first whose end is above its float t."""
     t = struct.unpack("f", struct.pack("f", song_time))[0]
-    if t < 8:
-        return "title"
-    if t < 8.008:
-        return "flash"
-    if t < 14:
-        return "tunnel"
-    if t < 18:
-        return "spheres"
-    return "finale"
+    return next((name for name, end in ends if t < end), ends[-1][0])
 
 
 def run(command, cwd):
@@ -79,12 +78,13 @@ def digest(kind, tool, assets):
     """Returns the spans [(scene, first, last, sha256)] and per-frame short hashes."""
     with tempfile.TemporaryDirectory() as work:
         times, raw = capture(kind, tool, assets, work)
+        ends = scene_ends(tool)
         spans, frames = [], []
         with open(raw, "rb") as f:
             for index, t in enumerate(times):
                 frame = f.read(FRAME_BYTES)
                 frames.append(hashlib.sha256(frame).hexdigest()[:12])
-                scene = scene_of(t)
+                scene = scene_of(t, ends)
                 if not spans or spans[-1][0] != scene:
                     spans.append([scene, index, index, hashlib.sha256()])
                 spans[-1][2] = index

@@ -1,6 +1,8 @@
 // The music clock, the shared generator and the scene schedule.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "base/fill_words.h"
 #include "base/random15.h"
 #include "base/song_clock.h"
@@ -49,6 +51,7 @@ TEST(Schedule, RowsBoundariesAndDraws) {
     SceneStep step;
     int draws;
   } cases[] = {
+      {-1.0f, SceneStep::Title, 1},
       {0.0f, SceneStep::Title, 1},
       {1.999f, SceneStep::Title, 1},
       {2.0f, SceneStep::Title, 2},
@@ -64,11 +67,14 @@ TEST(Schedule, RowsBoundariesAndDraws) {
       {19.0f, SceneStep::Finale, 0},
       {20.5f, SceneStep::Finale, 0},
       {65538.99f, SceneStep::Finale, 0},
+      {std::numeric_limits<float>::quiet_NaN(), SceneStep::Finale, 0},
   };
   for (const Case& c : cases) {
     ScheduledStep s{};
     EXPECT_EQ(drawsFor(c.t, &s), c.draws) << c.t;
     EXPECT_EQ(s.step, c.step) << c.t;
+    // The scene the capture and the page are told of is the one the schedule picks.
+    EXPECT_EQ(sceneAt(c.t).step, c.step) << c.t;
   }
 }
 

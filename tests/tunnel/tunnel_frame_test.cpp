@@ -1,10 +1,12 @@
 // Whole tunnel frames: camera path, wall modulation, and the frame's use of the light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
+#include "scenes/tunnel/tunnel_kept.h"
 
 namespace {
 // A demo whose tunnel pictures are made here: a grey ramp palette and checkered
@@ -79,4 +81,28 @@ TEST(TunnelFrame, SameTimeSameFrame) {
   runFramePass(*b, 9.1f);
   runFramePass(*b, 10.3f);
   EXPECT_EQ(a->frameMemory, b->frameMemory);
+}
+
+// The kept textures, followed on a copy of the scene without drawing, saved and restored
+// into another demo, give that demo the frame the one that drew every frame draws. The
+// last time is where much of the wall is already black, so its blocks show what they kept.
+TEST(TunnelFrame, KeptTexturesFollowedSavedAndRestoredGiveTheSameFrame) {
+  const float times[] = {9.0f, 11.8f, 11.9f, 12.0f};
+  auto drawn = tunnelDemo(), restored = tunnelDemo();
+  TunnelScene follower = restored->tunnel;
+  for (float t : times) {
+    runFramePass(*drawn, t);
+    followTunnelFrame(follower, restored->pictures, t - 8);
+  }
+  const KeptTextures kept = saveKeptTextures(follower, restored->pictures);
+  EXPECT_EQ(kept, saveKeptTextures(drawn->tunnel, drawn->pictures));
+  EXPECT_NE(std::count(kept.begin(), kept.end(), 2), 0);  // not only the first texture
+
+  restoreKeptTextures(restored->tunnel, restored->pictures, kept);
+  runFramePass(*drawn, 12.1f);
+  runFramePass(*restored, 12.1f);
+  EXPECT_EQ(drawn->frameMemory, restored->frameMemory);
+  auto fresh = tunnelDemo();  // starting from no kept texture gives another frame
+  runFramePass(*fresh, 12.1f);
+  EXPECT_NE(fresh->frameMemory, drawn->frameMemory);
 }

@@ -25,6 +25,7 @@ import http.server
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import threading
@@ -113,11 +114,39 @@ def native_digests(capture, assets, work, times):
 def case_check(browser, site, args):
     times = site.extra["times.txt"].decode()
     expected = native_digests(args.capture, args.assets, args.work, times)
+    scenes = native_scenes(args.capture, times)
     for query, program in (("", "tarn"), ("&program=plain", "tarn-plain")):
-        check_program(browser, site, expected, query, program)
+        check_program(browser, site, expected, scenes, query, program)
 
 
-def check_program(browser, site, expected, query, program):
+def native_scenes(capture, times):
+    """The driver's scenes from tarn-capture --scenes (name, begins, carries state), and the
+    index of the scene of each time, as 32-bit floats."""
+    native = subprocess.run([capture, "--scenes"], stdout=subprocess.PIPE, check=True,
+                            text=True).stdout.split()
+    table = [(name, float(begins), float(end), state != "none")
+             for name, begins, end, state in zip(*[iter(native)] * 4)]
+    f32 = [struct.unpack("f", struct.pack("f", float(t)))[0] for t in times.split()]
+    of = [next((i for i, (_, _, end, _) in enumerate(table) if t < end), len(table) - 1)
+          for t in f32]
+    return {"names": [[name, begins, carries] for name, begins, _, carries in table],
+            "times": f32, "of": of}
+
+
+def check_scenes(page, scenes):
+    """The module tells the page the native driver's scenes, the same for every time checked."""
+    got = page.evaluate("(() => { const m = window.tarn.module; const times = %s;"
+                        " return {names: Array.from({length: m._tarn_scene_count()}, (_, i) =>"
+                        " [m.UTF8ToString(m._tarn_scene_name(i)), m._tarn_scene_begins(i),"
+                        " m._tarn_scene_carries_state(i) === 1]),"
+                        " of: times.map((t) => m._tarn_scene_of(t))}; })()"
+                        % json.dumps(scenes["times"]))
+    check(got["names"] == scenes["names"],
+          f"the page's scenes {got['names']} are not the driver's {scenes['names']}")
+    check(got["of"] == scenes["of"], "the page puts a song time in another scene than the driver does")
+
+
+def check_program(browser, site, expected, scenes, query, program):
     page = open_page(browser, site, "?check=times.txt" + query)
     page.wait_for("['done', 'stopped'].includes(document.body.dataset.state)", timeout=600)
     picked = page.evaluate("window.tarn.program")
@@ -134,6 +163,7 @@ def check_program(browser, site, expected, query, program):
           f" ({canvas['lit']} lit)")
     print(f"check: all {len(lines)} frames drawn in Chromium by {program}.wasm equal the native"
           f" build's; on a canvas the last shows the colours of its words ({canvas['lit']} lit pixels)")
+    check_scenes(page, scenes)
 
 
 def open_page(browser, site, query="", before_load=None):

@@ -10,6 +10,7 @@ const char* const CaptureUsage =
     "                    [--raw OUT] [--contact-sheet OUT.png] [--song-times OUT] [--fps N]\n"
     "                    [--scale K] [--video-quality high|small] [--start SECONDS]\n"
     "                    [--duration SECONDS] [--from ORDER] [--to ORDER] [--quiet]\n"
+    "       tarn-capture --scenes\n"
     "  Run in a directory holding the demo's pictures and module (pakuri2.s3m).\n"
     "\n"
     "  --times FILE  one song time (in orders) per line; each is one pass of the frame loop\n"
@@ -35,7 +36,12 @@ const char* const CaptureUsage =
     "  --duration S         write S seconds of frames (more than the demo: to its end)\n"
     "  --from ORDER         write the frames whose song time is at least ORDER\n"
     "  --to ORDER           ... and below ORDER (e.g. --from 14 --to 18: the spheres)\n"
-    "  --quiet              no progress report\n";
+    "  --quiet              no progress report\n"
+    "\n"
+    "  --scenes      the scenes in song order, one a line: name, the song times it begins\n"
+    "                and ends at, and what it carries from frame to frame (none, whole or\n"
+    "                kept); a frame's t, as a 32-bit float, belongs to the first scene it\n"
+    "                is below the end of\n";
 
 bool parseDecimal(const char* text, double& value, bool signAllowed) {
   const char* p = text;

@@ -9,6 +9,7 @@
 #include "driver/frame_pass.h"
 #include "driver/schedule.h"
 #include "platform/posix/stop_signals.h"
+#include "scenes/tunnel/tunnel_kept.h"
 
 namespace {
 constexpr size_t NotTunnel = ~size_t(0);
@@ -17,16 +18,6 @@ constexpr size_t NotTunnel = ~size_t(0);
 constexpr size_t WakeEvery = 8;
 // The spare buffers the reader keeps in stock while it waits (16 MB).
 constexpr size_t SpareStock = 64;
-
-uint8_t textureCode(const uint8_t* texture, const Pictures& pictures) {
-  if (!texture) return 0;
-  return texture == pictures.tuUhh.data() ? 1 : 2;
-}
-
-const uint8_t* textureOf(uint8_t code, const Pictures& pictures) {
-  if (code == 0) return nullptr;
-  return code == 1 ? pictures.tuUhh.data() : pictures.tuHhu.data();
-}
 
 // A pool demo: the read-only pictures and tables, and the scenes that keep no state the
 // pool cares about (the tunnel's kept textures are set before each frame).
@@ -179,15 +170,12 @@ void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
       spare_.pop_back();
     }
   }
-  // The title and the spheres draw every shown word themselves, so the two chains draw
-  // straight into the frame.
-  if (lane == Lane::Title) {
-    runFramePass(demo, t, frame);
-  } else if (lane == Lane::Spheres) {
+  // Every scene draws every shown word itself, so each frame is drawn straight into its
+  // buffer; the sphere frames' cells are traced by the team.
+  if (lane == Lane::Spheres) {
     runFramePass(demo, t, frame, *sphereRays_);
   } else {
-    runFramePass(demo, t);
-    std::memcpy(frame, demo.screenPixels(), ScreenWords * sizeof(uint32_t));
+    runFramePass(demo, t, frame);
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -227,10 +215,8 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
       if (stop_ || j >= tunnelX_.size()) break;
       x = tunnelX_[j];
     }
-    KeptTextures kept(scene.grid.size());
-    for (size_t i = 0; i < kept.size(); ++i) kept[i] = textureCode(scene.grid[i].texture, pictures);
-    placeTunnelCamera(scene, x);
-    traceTunnelView(scene, pictures, x);
+    KeptTextures kept = saveKeptTextures(scene, pictures);
+    followTunnelFrame(scene, pictures, x);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       kept_.push_back(std::move(kept));
@@ -265,9 +251,7 @@ void ParallelFrames::runPool(Demo& demo) {
       if (tunnel) kept = kept_[j];
       t = times_[k];
     }
-    if (tunnel)
-      for (size_t i = 0; i < kept.size(); ++i)
-        demo.tunnel.grid[i].texture = textureOf(kept[i], demo.pictures);
+    if (tunnel) restoreKeptTextures(demo.tunnel, demo.pictures, kept);
     draw(demo, Lane::Pool, k, t);
   }
 }

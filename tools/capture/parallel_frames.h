@@ -30,6 +30,7 @@
 
 #include "driver/demo.h"
 #include "frame_slabs.h"
+#include "scenes/tunnel/tunnel_kept.h"
 #include "sphere_ray_team.h"
 
 class ParallelFrames {
@@ -55,8 +56,6 @@ class ParallelFrames {
  private:
   enum class Lane : uint8_t { Title, Spheres, Pool };
   using Frame = uint32_t*;  // ScreenWords words from slabs_
-  // The texture each tunnel grid point keeps, as 0 (none yet), 1 (first) or 2 (second).
-  using KeptTextures = std::vector<uint8_t>;
 
   void runChain(Lane lane, Demo& demo);
   // Traces the tunnel frames in order, noting the textures each one starts from.
@@ -68,9 +67,9 @@ class ParallelFrames {
   // Every member below is shared by the threads and used under mutex_.
   std::vector<float> times_;
   std::vector<Lane> lanes_;
-  std::vector<size_t> tunnelIndex_;    // per frame: its place among the tunnel frames, or ~0
-  std::vector<float> tunnelX_;         // per tunnel frame: the scene's argument
-  std::vector<KeptTextures> kept_;     // per tunnel frame traced: the textures it starts from
+  std::vector<size_t> tunnelIndex_;  // per frame: its place among the tunnel frames, or ~0
+  std::vector<float> tunnelX_;       // per tunnel frame: the scene's argument
+  std::vector<KeptTextures> kept_;   // per tunnel frame traced: the textures it starts from
   std::vector<std::unique_ptr<Demo>> demos_;
   std::unique_ptr<SphereRayTeam> sphereRays_;
   std::vector<std::thread> threads_;
@@ -85,18 +84,18 @@ class ParallelFrames {
   std::condition_variable frameDone_;
   std::condition_variable framesAdded_[3];  // by Lane
   std::condition_variable roomMade_;
-  std::set<size_t> poolWaiting_;       // the frames the pool's threads wait to draw
+  std::set<size_t> poolWaiting_;  // the frames the pool's threads wait to draw
   FrameSlabs slabs_;
-  std::vector<Frame> done_;            // per frame, until read (null before)
-  std::vector<Frame> spare_;           // buffers to reuse
-  size_t read_ = 0;                    // frames handed out
-  size_t nextPool_ = 0;                // the next pool frame to take (index into poolFrames_)
+  std::vector<Frame> done_;   // per frame, until read (null before)
+  std::vector<Frame> spare_;  // buffers to reuse
+  size_t read_ = 0;           // frames handed out
+  size_t nextPool_ = 0;       // the next pool frame to take (index into poolFrames_)
   std::vector<size_t> poolFrames_;
   std::vector<size_t> chainFrames_[2];  // the title's and the spheres' frames, in order
-  size_t ahead_[2] = {0, 0};           // frames each chain holds unread
-  size_t poolHeld_ = 0;                // frames the pool holds unread
-  Frame current_ = nullptr;            // the frame last handed out
-  bool closed_ = false;                // no more times will be added
+  size_t ahead_[2] = {0, 0};            // frames each chain holds unread
+  size_t poolHeld_ = 0;                 // frames the pool holds unread
+  Frame current_ = nullptr;             // the frame last handed out
+  bool closed_ = false;                 // no more times will be added
   bool stop_ = false;
   size_t poolAhead_ = 0;
 };

@@ -73,11 +73,11 @@ function canvasCheck(module, frame) {
   return {pixels: words.length, lit, wrong};
 }
 
-const Scenes = [['title', 0, 8], ['flash', 8, 8.008], ['tunnel', 8.008, 14], ['spheres', 14, 18], ['finale', 18, Infinity]];
-
-function sceneOf(t) {
-  const f = Math.fround(t);
-  return Scenes.find(([, from, to]) => f >= from && f < to)[0];
+// The scenes' names in song order, as the driver gives them.
+function sceneNames(module) {
+  const names = [];
+  for (let i = 0; i < module._tarn_scene_count(); ++i) names.push(module.UTF8ToString(module._tarn_scene_name(i)));
+  return names;
 }
 
 function summary(values) {
@@ -87,6 +87,8 @@ function summary(values) {
 }
 
 function benchFrames(module, times) {
+  const scenes = sceneNames(module);
+  const sceneOf = (t) => scenes[module._tarn_scene_of(t)];
   const costs = {startUpMs: []};
   for (let run = 0; run < 2; ++run) {  // the first run lets the engine optimise the code
     const started = performance.now();
@@ -103,7 +105,7 @@ function benchFrames(module, times) {
     costs.startUpMs.push(startUp);
   }
   const result = {startUpMs: costs.startUpMs};
-  for (const [name] of Scenes) if (costs[name]) result[name] = summary(costs[name]);
+  for (const name of scenes) if (costs[name]) result[name] = summary(costs[name]);
   return result;
 }
 

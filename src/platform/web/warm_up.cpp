@@ -7,21 +7,31 @@
 // no trace in the demo the click starts.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
+#include "driver/schedule.h"
 #include "platform/openmpt/module_stream.h"
 
 namespace {
 std::unique_ptr<Demo> warmDemo;
 
-// A few passes of each scene: the title, the tunnel early and late, the spheres, the
-// finale's two halves.
-constexpr float SceneTimes[] = {1.0f, 3.0f, 9.0f, 12.5f, 15.0f, 16.0f, 18.5f, 19.5f};
+// A few passes at two times in each scene the driver lists, a quarter and three quarters
+// of the way through it (the last scene up to the song's end): each scene early and late.
+constexpr int TimesPerScene = 2;
 constexpr int PassesPerTime = 4;
+
+float warmUpTime(int index) {
+  const int scene = index / TimesPerScene;
+  const double begins = sceneBegins(scene);
+  const double ends = std::min(Scenes[scene].end, double(LastSongTime));
+  return static_cast<float>(begins + (ends - begins) * (index % TimesPerScene * 2 + 1) /
+                                         (2 * TimesPerScene));
+}
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int tarn_web_warm_up(int step) {
@@ -41,11 +51,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarn_web_warm_up(int step) {
     }
     default: {
       const int index = step - 3;
-      if (!warmDemo || index >= int(sizeof SceneTimes / sizeof SceneTimes[0])) {
+      if (!warmDemo || index >= SceneCount * TimesPerScene) {
         warmDemo.reset();
         return 0;
       }
-      for (int i = 0; i < PassesPerTime; ++i) runFramePass(*warmDemo, SceneTimes[index]);
+      for (int i = 0; i < PassesPerTime; ++i) runFramePass(*warmDemo, warmUpTime(index));
       return 1;
     }
   }
