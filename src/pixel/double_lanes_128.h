@@ -174,3 +174,34 @@ TARN_LANES Mask butNot(Mask a, Mask b) { return {andNotVec(b.lanes, a.lanes)}; }
 TARN_LANES void loadPairs(Index index, const double* table, Vec& first, Vec& second) {
   pairsOf(load(table + indexLane(index, 0)), load(table + indexLane(index, 1)), first, second);
 }
+
+// v rounded to the nearest float (as static_cast<float>), as a double again.
+TARN_LANES Vec roundedToFloat(Vec v) {
+#if TARN_SIMD128_WASM
+  return wasm_f64x2_promote_low_f32x4(wasm_f32x4_demote_f64x2_zero(v));
+#else
+  return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#endif
+}
+// table[i] lane by lane, for a table of 16 entries (i in 0..15).
+TARN_LANES Vec lookup16(const double* table, Index i) {
+  alignas(16) const double v[2] = {table[indexLane(i, 0)], table[indexLane(i, 1)]};
+  return load(v);
+}
+// The lanes of m moved, in order, to the lowest lanes (the others +0), and back.
+TARN_LANES Vec compressed(Mask m, Vec v) {
+  alignas(16) double in[2], out[2] = {0, 0};
+  store(in, v);
+  const unsigned b = bits(m);
+  if (b & 1) out[0] = in[0];
+  if (b & 2) out[b & 1] = in[1];
+  return load(out);
+}
+TARN_LANES Vec expanded(Mask m, Vec v) {
+  alignas(16) double in[2], out[2] = {0, 0};
+  store(in, v);
+  const unsigned b = bits(m);
+  if (b & 1) out[0] = in[0];
+  if (b & 2) out[1] = in[b & 1];
+  return load(out);
+}

@@ -58,7 +58,7 @@ void expectEveryWidth(const View& view, const std::vector<std::array<float, 3>>&
   setSimdLevel(SimdLevel::Portable);
   const SphereWorld world = worldOf(view);
   setSimdLevel(before);
-  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+  for (SimdLevel level : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
     if (!levelAtLeast(supportedSimdLevel(), level)) continue;
     SphereSteps steps;
     fillSphereSteps(steps, level);

@@ -29,6 +29,7 @@ void initSphereStepsSimd128(SphereSteps& steps) {
   steps.nearestFrom = sphere_128::nearestFrom;
   steps.shadowed = sphere_128::shadowed;
   steps.addGlow = sphere_128::addGlow;
+  steps.tracePrimaryRays = sphere_128::tracePrimaryRays;
 }
 #endif
 

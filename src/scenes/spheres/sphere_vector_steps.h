@@ -14,6 +14,7 @@ void nearestFrom(const SphereWorld& world, const float O[3], const float W[3], i
 bool shadowed(const SphereWorld& world, const double U[3], double h);
 void addGlow(const float lightPos[3], const float O[3], const float W[3], double nearest,
              double colour[3]);
+void tracePrimaryRays(const SphereWorld& world, const float W[][3], int count, RayColor* colours);
 }  // namespace sphere_128
 #endif
 
