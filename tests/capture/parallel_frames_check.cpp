@@ -2,13 +2,12 @@
 // on the generated pictures, over the whole song and over times that jump back and forth
 // between the scenes (the title, sphere and tunnel state must follow each scene's own
 // frames, whatever runs in between).
-#include "parallel_frames.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "driver/frame_pass.h"
+#include "parallel_frames.h"
 
 namespace {
 std::vector<float> songAndJumps() {
@@ -48,4 +47,28 @@ TEST(ParallelFrames, StopsWithFramesUnread) {
   ParallelFrames frames(prepared(), times, 3);
   frames.next();
 }  // the destructor stops threads that wait for room
+
+TEST(LookAhead, FitsTheProcessorsAndTheMemory) {
+  constexpr uint64_t MB = 1 << 20;
+  struct Case {
+    MachineRoom room;
+    LookAhead ahead;
+  } cases[] = {
+      {{15, 0}, {2048, 512, 64}},  // memory unknown
+      {{15, 64000 * MB}, {2048, 512, 64}},
+      {{4, 64000 * MB}, {2048, 512, 64}},
+      {{3, 64000 * MB}, {512, 128, 32}},
+      {{2, 64000 * MB}, {512, 128, 32}},
+      {{1, 64000 * MB}, {512, 128, 32}},
+      {{15, 600 * MB}, {359, 89, 11}},  // 819 frames in a third, of 4,672 wanted
+      {{2, 300 * MB}, {176, 44, 11}},   // 409 of 1,184
+      {{15, 1 * MB}, {8, 4, 2}},        // the least
+  };
+  for (const Case& c : cases) {
+    const LookAhead a = lookAheadFor(c.room);
+    EXPECT_EQ(a.chainFrames, c.ahead.chainFrames) << c.room.processors << " " << c.room.memoryBytes;
+    EXPECT_EQ(a.poolFrames, c.ahead.poolFrames) << c.room.processors << " " << c.room.memoryBytes;
+    EXPECT_EQ(a.spareFrames, c.ahead.spareFrames) << c.room.processors << " " << c.room.memoryBytes;
+  }
+}
 }  // namespace

@@ -16,8 +16,6 @@ constexpr size_t NotTunnel = ~size_t(0);
 // The threads are woken for every WakeEvery frames added, read or traced (and at the
 // end of each), which is far fewer than any distance they wait for.
 constexpr size_t WakeEvery = 8;
-// The spare buffers the reader keeps in stock while it waits (16 MB).
-constexpr size_t SpareStock = 64;
 
 // A pool demo: the read-only pictures and tables, and the scenes that keep no state the
 // pool cares about (the tunnel's kept textures are set before each frame).
@@ -52,11 +50,13 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, const std::vector
 }
 
 ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads) {
+  const MachineRoom room = machineRoom();
   if (threads == 0) {
-    // The processors less the two chains' threads, at least one; 0 means unknown.
-    const unsigned processors = std::min(std::thread::hardware_concurrency(), 16u);
+    // The processors less the two chains' threads, at least one.
+    const unsigned processors = std::min(room.processors, 16u);
     threads = processors > 3 ? processors - 2 : 1;
   }
+  lookAhead_ = lookAheadFor(room);
   poolAhead_ = 8 * size_t(threads);
   const SignalsBlocked blocked;  // every thread started here inherits the mask
   // The sphere chain is the longest: up to three helpers trace its rays with it.
@@ -135,7 +135,7 @@ const uint32_t* ParallelFrames::next() {
   // While it waits, the reader stocks buffers with their pages already faulted in, so
   // that the chains drawing far ahead of it (which need a new buffer for every frame)
   // do not take the page faults of fresh memory.
-  while (!ready() && spare_.size() < SpareStock) {
+  while (!ready() && spare_.size() < lookAhead_.spareFrames) {
     const Frame stock = slabs_.take();
     lock.unlock();
     std::memset(stock, 0, ScreenWords * sizeof(uint32_t));
@@ -146,14 +146,15 @@ const uint32_t* ParallelFrames::next() {
   current_ = done_[read_];
   done_[read_] = nullptr;
   // A chain that held the most it may is waiting for this one to go.
-  bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == ChainAhead;
+  bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == lookAhead_.chainFrames;
   if (lanes_[read_] == Lane::Pool) --poolHeld_;
   ++read_;
   // The pool's waiting threads, when one of them may now have room (the nearest one
   // comes within reach, or the pool holds fewer); the reader's reach grows by WakeEvery
   // frames between two such looks, well below poolAhead_.
-  wake = wake || (read_ % WakeEvery == 0 && !poolWaiting_.empty() &&
-                  (*poolWaiting_.begin() < read_ + poolAhead_ || poolHeld_ < PoolHeld));
+  wake =
+      wake || (read_ % WakeEvery == 0 && !poolWaiting_.empty() &&
+               (*poolWaiting_.begin() < read_ + poolAhead_ || poolHeld_ < lookAhead_.poolFrames));
   lock.unlock();
   if (wake) roomMade_.notify_all();
   return current_;
@@ -197,7 +198,7 @@ void ParallelFrames::runChain(Lane lane, Demo& demo) {
       framesAdded_[int(lane)].wait(lock, [&] { return stop_ || closed_ || n < frames.size(); });
       if (stop_ || n >= frames.size()) return;
       k = frames[n];
-      roomMade_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < ChainAhead; });
+      roomMade_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < lookAhead_.chainFrames; });
       if (stop_) return;
       t = times_[k];
     }
@@ -243,8 +244,8 @@ void ParallelFrames::runPool(Demo& demo) {
       tunnel = j != NotTunnel;
       poolWaiting_.insert(k);
       roomMade_.wait(lock, [&] {
-        return stop_ ||
-               ((k < read_ + poolAhead_ || poolHeld_ < PoolHeld) && (!tunnel || j < kept_.size()));
+        return stop_ || ((k < read_ + poolAhead_ || poolHeld_ < lookAhead_.poolFrames) &&
+                         (!tunnel || j < kept_.size()));
       });
       poolWaiting_.erase(k);
       if (stop_) return;

@@ -18,8 +18,9 @@
 // tunnel and finale frames go to a pool, each tunnel frame starting from its noted
 // textures. A reorder buffer gives the frames out in order. Drawing starts with the
 // first time added, so it overlaps whatever works out the times. The pool may always
-// draw the frames near the reader and holds up to PoolHeld more; the two chains may run
-// ahead by up to ChainAhead frames each. That bounds the memory held.
+// draw the frames near the reader and holds up to LookAhead::poolFrames more; the two
+// chains may run ahead by up to LookAhead::chainFrames each, sized from the processors
+// and memory the capture may use (capture_room.h). That bounds the memory held.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture_room.h"
 #include "driver/demo.h"
 #include "frame_slabs.h"
 #include "scenes/tunnel/tunnel_kept.h"
@@ -35,9 +37,6 @@
 
 class ParallelFrames {
  public:
-  static constexpr size_t ChainAhead = 2048;  // frames of 256,000 bytes: 512 MB
-  static constexpr size_t PoolHeld = 512;     // unread pool frames beyond the reader's reach
-
   // threads: the pool's size; 0 picks one from the processor count.
   explicit ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads = 0);
   // The same, with every time known at once.
@@ -98,4 +97,5 @@ class ParallelFrames {
   bool closed_ = false;                 // no more times will be added
   bool stop_ = false;
   size_t poolAhead_ = 0;
+  LookAhead lookAhead_;
 };
