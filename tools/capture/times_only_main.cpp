@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture_options.h"
 #include "last_resort.h"
 #include "platform/posix/standard_streams.h"
 #include "stop_signal.h"
@@ -16,25 +17,24 @@ const char* const Usage =
     "  little-endian 32-bit words. (This build has no playing capture.)\n";
 
 int run(int argc, char** argv) {
-  std::string timesFile, rawFile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--times" || arg == "--raw") && i + 1 < argc) {
-      (arg == "--times" ? timesFile : rawFile) = argv[++i];
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(Usage, stdout);
-      return 0;
-    } else {
-      std::fprintf(stderr, "tarn-capture: unexpected '%s'; see --help\n", arg.c_str());
-      return 2;
-    }
+  // The full build's parser, so that a repeated option or a value that is really an
+  // option is refused alike; only the exact-output contract runs here.
+  CaptureOptions options;
+  const std::string problem = parseCaptureOptions(argc, argv, options);
+  if (problem == "help") {
+    std::fputs(Usage, stdout);
+    return 0;
   }
-  if (timesFile.empty() || rawFile.empty()) {
-    std::fprintf(stderr, "tarn-capture: give --times FILE and --raw OUT; see --help\n");
+  if (problem.empty() && !options.timesMode()) {
+    std::fprintf(stderr, "tarn-capture: this build has only --times FILE --raw OUT; see --help\n");
+    return 2;
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "tarn-capture: %s; see --help\n", problem.c_str());
     return 2;
   }
   installStopSignals();
-  const std::string error = captureTimes(timesFile, rawFile);
+  const std::string error = captureTimes(options.timesFile, options.rawFile);
   if (!error.empty()) std::fprintf(stderr, "tarn-capture: %s\n", error.c_str());
   if (stopRequested()) return 128 + stopSignalNumber();
   return error.empty() ? 0 : 1;
