@@ -59,6 +59,19 @@ TARN_LANES Ints interleavedHigh(Ints a, Ints b) { return wasm_i32x4_shuffle(a, b
 TARN_LANES Ints widenedBytes(const uint8_t* p) {
   return wasm_u32x4_extend_low_u16x8(wasm_u16x8_extend_low_u8x16(wasm_v128_load32_zero(p)));
 }
+TARN_LANES Ints times(Ints a, Ints b) { return wasm_i32x4_mul(a, b); }  // the low 32 bits
+template <int N>
+TARN_LANES Ints shiftedRightSigned(Ints v) {  // arithmetic
+  return wasm_i32x4_shr(v, N);
+}
+TARN_LANES Ints lessThan(Ints a, Ints b) { return wasm_i32x4_lt(a, b); }  // all ones where so
+// Bit j set where lane j of a mask from lessThan is set.
+TARN_LANES unsigned laneBits(Ints mask) { return wasm_i32x4_bitmask(mask); }
+TARN_LANES uint32_t lastLane(Ints v) { return wasm_i32x4_extract_lane(v, 3); }
+// base[offset[k]] in lane k.
+TARN_LANES Ints loadedAt(const uint32_t* base, const int32_t* offset) {
+  return wasm_u32x4_make(base[offset[0]], base[offset[1]], base[offset[2]], base[offset[3]]);
+}
 #else
 TARN_LANES Ints loadInts(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 TARN_LANES void storeInts(void* p, Ints v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
@@ -101,5 +114,21 @@ TARN_LANES Ints widenedBytes(const uint8_t* p) {
   int32_t bytes;
   __builtin_memcpy(&bytes, p, 4);
   return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes));
+}
+TARN_LANES Ints times(Ints a, Ints b) { return _mm_mullo_epi32(a, b); }  // the low 32 bits
+template <int N>
+TARN_LANES Ints shiftedRightSigned(Ints v) {  // arithmetic
+  return _mm_srai_epi32(v, N);
+}
+TARN_LANES Ints lessThan(Ints a, Ints b) { return _mm_cmplt_epi32(a, b); }  // all ones where so
+// Bit j set where lane j of a mask from lessThan is set.
+TARN_LANES unsigned laneBits(Ints mask) {
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(mask)));
+}
+TARN_LANES uint32_t lastLane(Ints v) { return static_cast<uint32_t>(_mm_extract_epi32(v, 3)); }
+// base[offset[k]] in lane k.
+TARN_LANES Ints loadedAt(const uint32_t* base, const int32_t* offset) {
+  return _mm_setr_epi32(int(base[offset[0]]), int(base[offset[1]]), int(base[offset[2]]),
+                        int(base[offset[3]]));
 }
 #endif

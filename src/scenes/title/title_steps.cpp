@@ -13,11 +13,18 @@ const TitleSteps& titleSteps() { return table; }
 
 void fillTitleSteps(TitleSteps& steps, SimdLevel level) {
   steps = TitleSteps{};
+#if TARN_SIMD128
+  if (levelAtLeast(level, SimdLevel::Simd128)) initTitleStepsSimd128(steps);
+#endif
 #if TARN_X86_SIMD
   if (levelAtLeast(level, SimdLevel::Avx512)) initTitleStepsAvx512(steps);
 #endif
   (void)level;
 }
+
+#if TARN_SIMD128
+void initTitleStepsSimd128(TitleSteps& steps) { steps.feedback = title_128::feedback; }
+#endif
 
 #if TARN_X86_SIMD
 void initTitleStepsAvx512(TitleSteps& steps) {

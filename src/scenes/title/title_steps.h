@@ -31,5 +31,7 @@ const TitleSteps& titleSteps();
 // The table for a level: the portable entries, then each instruction set's up to it.
 void fillTitleSteps(TitleSteps& steps, SimdLevel level);
 
-// Each instruction set's entries (defined only where TARN_X86_SIMD is 1).
+// Each instruction set's entries (defined only where TARN_SIMD128, and for the AVX ones
+// TARN_X86_SIMD, is 1).
+void initTitleStepsSimd128(TitleSteps& steps);
 void initTitleStepsAvx512(TitleSteps& steps);

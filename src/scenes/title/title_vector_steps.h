@@ -3,6 +3,12 @@
 // that have it).
 #include "scenes/title/title_steps.h"
 
+#if TARN_SIMD128
+namespace title_128 {
+void feedback(TitleScene& scene, Random15& random);  // title_feedback_128.cpp
+}  // namespace title_128
+#endif
+
 #if TARN_X86_SIMD
 namespace title_avx512 {
 void feedback(TitleScene& scene, Random15& random);  // title_feedback_avx512.cpp
