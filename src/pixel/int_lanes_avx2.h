@@ -46,3 +46,21 @@ TARN_LANES void storeQuarterFirsts(uint32_t* out, Ints v) {
   out[0] = static_cast<uint32_t>(_mm256_extract_epi32(v, 0));
   out[1] = static_cast<uint32_t>(_mm256_extract_epi32(v, 4));
 }
+TARN_LANES Ints times(Ints a, Ints b) { return _mm256_mullo_epi32(a, b); }  // the low 32 bits
+template <int N>
+TARN_LANES Ints shiftedRightSigned(Ints v) {  // arithmetic
+  return _mm256_srai_epi32(v, N);
+}
+TARN_LANES Ints lessThan(Ints a, Ints b) { return _mm256_cmpgt_epi32(b, a); }  // all ones where so
+// Bit j set where lane j of a mask from lessThan is set.
+TARN_LANES unsigned laneBits(Ints mask) {
+  return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(mask)));
+}
+TARN_LANES uint32_t lastLane(Ints v) { return static_cast<uint32_t>(_mm256_extract_epi32(v, 7)); }
+// base[offset[k]] in lane k, by scalar loads (faster here than a gather, and than two
+// loads and two permutes of a 16-word window where the offsets allow it).
+TARN_LANES Ints loadedAt(const uint32_t* base, const int32_t* offset) {
+  return _mm256_setr_epi32(int(base[offset[0]]), int(base[offset[1]]), int(base[offset[2]]),
+                           int(base[offset[3]]), int(base[offset[4]]), int(base[offset[5]]),
+                           int(base[offset[6]]), int(base[offset[7]]));
+}

@@ -17,6 +17,7 @@ void fillTitleSteps(TitleSteps& steps, SimdLevel level) {
   if (levelAtLeast(level, SimdLevel::Simd128)) initTitleStepsSimd128(steps);
 #endif
 #if TARN_X86_SIMD
+  if (levelAtLeast(level, SimdLevel::Avx2)) initTitleStepsAvx2(steps);
   if (levelAtLeast(level, SimdLevel::Avx512)) initTitleStepsAvx512(steps);
 #endif
   (void)level;
@@ -27,6 +28,8 @@ void initTitleStepsSimd128(TitleSteps& steps) { steps.feedback = title_128::feed
 #endif
 
 #if TARN_X86_SIMD
+void initTitleStepsAvx2(TitleSteps& steps) { steps.feedback = title_avx2::feedback; }
+
 void initTitleStepsAvx512(TitleSteps& steps) {
   steps.feedback = title_avx512::feedback;
   steps.compose = title_avx512::compose;

@@ -34,4 +34,5 @@ void fillTitleSteps(TitleSteps& steps, SimdLevel level);
 // Each instruction set's entries (defined only where TARN_SIMD128, and for the AVX ones
 // TARN_X86_SIMD, is 1).
 void initTitleStepsSimd128(TitleSteps& steps);
+void initTitleStepsAvx2(TitleSteps& steps);
 void initTitleStepsAvx512(TitleSteps& steps);

@@ -10,6 +10,10 @@ void feedback(TitleScene& scene, Random15& random);  // title_feedback_128.cpp
 #endif
 
 #if TARN_X86_SIMD
+namespace title_avx2 {
+void feedback(TitleScene& scene, Random15& random);  // title_feedback_avx2.cpp
+}  // namespace title_avx2
+
 namespace title_avx512 {
 void feedback(TitleScene& scene, Random15& random);  // title_feedback_avx512.cpp
 void compose(const TitleScene& scene, const TitlePicture& picture,
