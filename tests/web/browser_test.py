@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The web build's page in headless Chromium, served from 127.0.0.1 by this script.
+"""The web build's page in a browser engine (browsers.py: chromium, firefox, webkit),
+served from 127.0.0.1 by this script.
 
-Usage: browser_test.py SITE_DIR NATIVE_CAPTURE ASSET_DIR WORK_DIR CASE...
+Usage: browser_test.py ENGINE SITE_DIR NATIVE_CAPTURE ASSET_DIR WORK_DIR CASE...
 Cases:
   check        ?check=times.txt renders the whole song in the browser; every frame's
                SHA-256, taken from wasm memory, equals the native tarn-capture's; the
                last one, put on a canvas as the demo presents it, reads back its colours;
-               by the program the page picks (the SIMD one, in Chromium) and by the plain
+               by the program the page picks (the SIMD one, in all three engines) and by the plain
                one (?program=plain)
   play         the start screen, No, the sound running (AudioWorklet), the song time
                advancing and never going back, frames on the canvas (screenshots not
@@ -19,7 +20,6 @@ Cases:
                names what is wrong and nothing waits
 Exit status 77 (skip) when the site is missing and TARN_WEB_REQUIRE is not 1.
 """
-import base64
 import hashlib
 import http.server
 import json
@@ -32,7 +32,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cdp import Chromium, ProtocolError, find_chromium  # noqa: E402
+from browsers import open_browser, missing_program  # noqa: E402
+from cdp import ProtocolError  # noqa: E402
 from png_pixels import png_pixels  # noqa: E402
 
 FrameBytes = 320 * 200 * 4
@@ -49,12 +50,27 @@ def check(condition, message):
         raise Failure(message)
 
 
+# Put into the served index.html before the page's own scripts: the page's console lines
+# and uncaught errors are kept for the test (the same way in every engine).
+TestHooks = """<script>
+window.tarnTest = {console: [], errors: []};
+for (const kind of ['log', 'warn', 'error']) {
+  const write = console[kind].bind(console);
+  console[kind] = (...args) => { tarnTest.console.push(args.map(String).join(' ')); write(...args); };
+}
+addEventListener('error', (event) => tarnTest.errors.push(String(event.message)));
+addEventListener('unhandledrejection', (event) =>
+  tarnTest.errors.push(String(event.reason && event.reason.message || event.reason)));
+</script>"""
+
+
 class Site:
     """Serves the site folder on 127.0.0.1 (a free port), with files replaced for a case:
-    replace[name] = bytes, or None for a 404."""
+    replace[name] = bytes, or None for a 404; before_load is script run in the page
+    before its own."""
 
     def __init__(self, root, extra):
-        self.root, self.extra, self.replace = root, extra, {}
+        self.root, self.extra, self.replace, self.before_load = root, extra, {}, None
         site = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -64,6 +80,11 @@ class Site:
             def do_GET(self):
                 name = self.path.split("?")[0].lstrip("/") or "index.html"
                 body = site.replace.get(name, site.extra.get(name, ...))
+                if name == "index.html" and body is ...:
+                    with open(os.path.join(site.root, name), "rb") as f:
+                        body = f.read()
+                    hooks = TestHooks + (f"<script>{site.before_load}</script>" if site.before_load else "")
+                    body = body.replace(b"<head>", b"<head>" + hooks.encode(), 1)
                 if body is None:
                     self.send_error(404, "Not Found")
                 elif body is ...:
@@ -161,19 +182,26 @@ def check_program(browser, site, expected, scenes, query, program):
     check(canvas["wrong"] == 0 and canvas["lit"] > 1000,
           f"the last frame on a canvas: {canvas['wrong']} of {canvas['pixels']} pixels show other colours"
           f" ({canvas['lit']} lit)")
-    print(f"check: all {len(lines)} frames drawn in Chromium by {program}.wasm equal the native"
+    print(f"check: all {len(lines)} frames drawn in {browser.name} by {program}.wasm equal the native"
           f" build's; on a canvas the last shows the colours of its words ({canvas['lit']} lit pixels)")
     check_scenes(page, scenes)
 
 
-def open_page(browser, site, query="", before_load=None):
-    page = browser.open_page(1280, 800)
-    if before_load:
-        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+def open_page(browser, site, query="", before_load=None, size=(1280, 800)):
+    page = browser.open_page(*size)
+    site.before_load = before_load
     url = site.url + query
     page.navigate(url)
     page.wait_for(f"location.href === {json.dumps(url)} && document.getElementById('messages') !== null")
     return page
+
+
+def console_lines(page):
+    return page.evaluate("window.tarnTest.console")
+
+
+def page_errors(page):
+    return page.evaluate("window.tarnTest.errors")
 
 
 def state(page):
@@ -181,12 +209,9 @@ def state(page):
 
 
 def canvas_shot(page):
-    """The canvas as the screen shows it, at one screenshot pixel per frame pixel."""
-    box = page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                        " return [r.x, r.y, r.width]; })()")
-    shot = page.send("Page.captureScreenshot", {"format": "png", "clip": {
-        "x": box[0], "y": box[1], "width": box[2], "height": box[2] * 200 / 320, "scale": 320 / box[2]}})
-    width, height, channels, rows = png_pixels(base64.b64decode(shot["data"]))
+    """The canvas as the screen shows it (one screenshot pixel per frame pixel where the
+    engine scales its shots)."""
+    width, height, channels, rows = png_pixels(page.element_png("#screen", 320))
     return b"".join(rows), channels
 
 
@@ -221,7 +246,7 @@ def play_and_escape(page, kind, resize=False, answer_by_key=False):
     check(page.evaluate("document.querySelector('#start .question').textContent") == "kaikenlaista?",
           "the start screen does not ask \"kaikenlaista?\"")
     if answer_by_key:
-        page.press("n", "KeyN", 78)
+        page.press("n")
     else:
         page.click("#no")
     page.wait_for("window.tarn.page.stats.frames > 0 || ['stopped', 'ended'].includes(document.body.dataset.state)")
@@ -245,24 +270,23 @@ def play_and_escape(page, kind, resize=False, answer_by_key=False):
         check(time.monotonic() < deadline, "the canvas stayed black for a minute")
     check(later != first, "the canvas did not change")
     if resize:  # a page of 1000x700 holds 3x (960x600), black around
-        page.send("Emulation.setDeviceMetricsOverride",
-                  {"width": 1000, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        page.set_viewport(1000, 700)
         page.wait_for("document.getElementById('screen').style.width === '960px'", 10)
         check(page.evaluate("document.getElementById('screen').style.height") == "600px",
               "a 1000x700 page does not show the frame at 960x600")
 
-    page.press("Escape", "Escape", 27)
+    page.press("Escape")
     page.wait_for("document.body.dataset.state !== 'playing'")
     check(state(page) == "ended", f"Escape did not end the demo: state {state(page)}, {messages(page)}")
     check(page.evaluate("!document.getElementById('end').hidden"), "no end screen")
     check(page.evaluate("window.tarn.page.audio.context === null"), "the sound was not stopped")
-    page.collect_events()
-    log = [line for line in page.console if not line.startswith("tarn: ")]
+    log = [line for line in console_lines(page) if not line.startswith("tarn: ")]
     check(log[:1] == ["logfile starts."], f"the log does not start as the demo's: {log[:3]}")
     check(log[-1:] == ["every logfile,sadly,ends."], f"the log does not end as the demo's: {log[-3:]}")
     check(any(line.endswith("] module pakuri2.s3m loaded...") and line.startswith("[") for line in log),
           f"no time-stamped log line for the module: {log}")
-    check(not page.exceptions, f"exceptions in the page: {page.exceptions}")
+    errors = page_errors(page)
+    check(not errors, f"errors in the page: {errors}")
     return times
 
 
@@ -309,7 +333,7 @@ def case_ending(browser, site, args):
     check(last > 20, f"it ended at song time {last}, not past order 20")
     page.click("#again")
     page.wait_for("document.body.dataset.state === 'playing' && window.tarn.page.stats.frames > 10")
-    page.press("Escape", "Escape", 27)
+    page.press("Escape")
     page.wait_for("document.body.dataset.state !== 'playing'")
     check(state(page) == "ended", "Escape did not end the second run")
     print(f"ending: ended by itself after order 20 (song time {last:.2f}); play again played")
@@ -358,33 +382,37 @@ class Args:
 
 def main():
     args = Args()
-    args.site, args.capture, args.assets, args.work = map(os.path.abspath, sys.argv[1:5])
-    cases = sys.argv[5:] or list(Cases)
+    args.engine = sys.argv[1]
+    args.site, args.capture, args.assets, args.work = map(os.path.abspath, sys.argv[2:6])
+    cases = sys.argv[6:] or list(Cases)
     if not os.path.isfile(os.path.join(args.site, "tarn.wasm")):
         if os.environ.get("TARN_WEB_REQUIRE") == "1":
             print(f"FAIL: the web build's site {args.site} is missing (cmake --build --preset web)")
             return 1
         print(f"SKIP: the web build's site {args.site} is missing")
         return 77
-    if not find_chromium():
-        print("FAIL: chromium is not installed (scripts/setup --web installs it)")
+    missing = missing_program(args.engine)
+    if missing:
+        print(f"FAIL: {missing} is not installed (scripts/setup --web installs it)")
         return 1
     shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(os.path.join(args.work, "profile"))
+    os.makedirs(args.work)
     site = Site(args.site, {"times.txt": whole_song_times().encode()})
     failed = []
     try:
-        with Chromium(os.path.join(args.work, "profile"),
-                      ["--autoplay-policy=no-user-gesture-required"]) as browser:
+        with open_browser(args.engine, args.work) as browser:
             for name in cases:
                 try:
                     Cases[name](browser, site, args)
                 except (Failure, ProtocolError) as error:
                     print(f"FAIL: {name}: {error}")
+                    if os.environ.get("TARN_TEST_TRACE"):
+                        import traceback
+                        traceback.print_exc()
                     failed.append(name)
                 finally:
                     browser.close_pages()
-                    site.replace = {}
+                    site.replace, site.before_load = {}, None
     finally:
         site.close()
     return 1 if failed else 0

@@ -3,15 +3,15 @@
     with Chromium(profile_dir) as browser:
         page = browser.open_page(1280, 800)
         page.navigate("http://127.0.0.1:8000/")
-        page.wait_for("document.body.dataset.state === 'done'")
         value = page.evaluate("window.tarn.check")
+
+The tests reach it through browsers.py, which gives the three engines one interface.
 
 Chromium is started with --remote-debugging-pipe: it reads NUL-terminated JSON commands
 on its file descriptor 3 and writes answers and events on 4. The program is the first of
 $TARN_CHROMIUM, chromium, chromium-browser, google-chrome found; --no-sandbox is passed
 only when running as root (Chromium refuses to start as root without it).
 """
-import base64
 import fcntl
 import json
 import os
@@ -19,7 +19,6 @@ import queue
 import shutil
 import subprocess
 import threading
-import time
 
 
 def find_chromium():
@@ -192,30 +191,7 @@ class Page:
         self.collect_events()
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=60, poll=0.05):
-        """Waits until expression is truthy in the page; returns its value."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise ProtocolError(f"waited {timeout} s in vain for: {expression}")
-            time.sleep(poll)
-
-    def click(self, selector):
-        """A real mouse click at the centre of the element: a user gesture for the page."""
-        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
-                            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-        for kind in ("mousePressed", "mouseReleased"):
-            self.send("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1],
-                                                   "button": "left", "clickCount": 1})
-
     def press(self, key, code=None, key_code=0):
         for kind in ("keyDown", "keyUp"):
             self.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code or key,
                                                  "windowsVirtualKeyCode": key_code})
-
-    def screenshot(self):
-        """The page as PNG bytes."""
-        return base64.b64decode(self.send("Page.captureScreenshot", {"format": "png"})["data"])

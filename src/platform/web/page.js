@@ -258,6 +258,8 @@ class DemoPage {
       // check, the position, the frame pass and the conversion.
       stats.frameMs.push([stats.songTime, performance.now() - this.frameStart]);
     }
+    const clock = this.audio.clockName;
+    if (document.body.dataset.clock !== clock) document.body.dataset.clock = clock;
     return new Promise((resolve) => requestAnimationFrame(() => {
       this.audio.pump();
       this.frameStart = performance.now();

@@ -7,12 +7,23 @@
 // anchor {frame, sample}: context frame `frame` plays stream sample `sample`, and each
 // later frame the next sample, until it reports {dryFrame, sample}: the queue ran out
 // there, after `sample` samples. The page turns these into the sample being heard.
+// Each report carries the generation of the last restart (a seek or a new start), so
+// that the page can tell reports from before it.
 class SampleQueue {
   constructor(report) {
     this.report = report;
     this.chunks = [];
     this.offset = 0;  // into chunks[0]
     this.played = 0;  // stream samples handed to the output so far
+    this.dry = true;
+    this.generation = 0;
+  }
+
+  // Drops what is queued: the next chunk pushed is stream sample `sample` on.
+  restart(sample, generation) {
+    this.clear();
+    this.played = sample;
+    this.generation = generation;
     this.dry = true;
   }
 
@@ -34,7 +45,7 @@ class SampleQueue {
       const chunk = this.chunks[0];
       if (this.dry) {
         this.dry = false;
-        this.report({frame: frame + i, sample: this.played});
+        this.report({frame: frame + i, sample: this.played, generation: this.generation});
       }
       const take = Math.min(n - i, chunk.left.length - this.offset);
       left.set(chunk.left.subarray(this.offset, this.offset + take), i);
@@ -52,7 +63,7 @@ class SampleQueue {
       right.fill(0, i);
       if (!this.dry) {
         this.dry = true;
-        this.report({dryFrame: frame + i, sample: this.played});
+        this.report({dryFrame: frame + i, sample: this.played, generation: this.generation});
       }
     }
   }
