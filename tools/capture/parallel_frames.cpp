@@ -17,17 +17,6 @@ constexpr size_t NotTunnel = ~size_t(0);
 // end of each), which is far fewer than any distance they wait for.
 constexpr size_t WakeEvery = 8;
 
-// A pool demo: the read-only pictures and tables, and the scenes that keep no state the
-// pool cares about (the tunnel's kept textures are set before each frame).
-std::unique_ptr<Demo> poolDemo(const Demo& prepared) {
-  std::unique_ptr<Demo> demo = makeDemo();
-  demo->pictures = prepared.pictures;
-  demo->lighting = prepared.lighting;
-  demo->tunnel = prepared.tunnel;
-  demo->finale = prepared.finale;
-  return demo;
-}
-
 // Signals go to the thread that reads the frames, whose blocking calls they interrupt.
 class SignalsBlocked {
  public:
@@ -49,39 +38,47 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, const std::vector
   close();
 }
 
-ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads) {
+ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
+    : prepared_(std::move(prepared)) {
+  // One chain for each scene that carries its whole state from frame to frame, with a
+  // demo of its own; every other scene's frames go to the pool.
+  for (const Scene& scene : Scenes)
+    if (scene.state == SceneState::Whole) chains_.push_back({scene.step, nullptr, {}, 0});
+  std::vector<SceneStep> poolSteps;
+  for (int i = 0; i < SceneCount; ++i) {
+    const auto chain = std::find_if(chains_.begin(), chains_.end(),
+                                    [&](const Chain& c) { return c.step == Scenes[i].step; });
+    laneOf_[i] = Lane(chain - chains_.begin());  // the pool's lane past the chains
+    if (laneOf_[i] == poolLane()) poolSteps.push_back(Scenes[i].step);
+  }
+  framesAdded_ = std::vector<std::condition_variable>(chains_.size() + 1);
+
   const MachineRoom room = machineRoom();
   if (threads == 0) {
-    // The processors less the two chains' threads, at least one.
+    // The processors less the chains' threads, at least one.
     const unsigned processors = std::min(room.processors, 16u);
-    threads = processors > 3 ? processors - 2 : 1;
+    const unsigned chains = unsigned(chains_.size());
+    threads = processors > chains + 1 ? processors - chains : 1;
   }
   lookAhead_ = lookAheadFor(room);
   poolAhead_ = 8 * size_t(threads);
   const SignalsBlocked blocked;  // every thread started here inherits the mask
   // The sphere chain is the longest: up to three helpers trace its rays with it.
   sphereRays_ = std::make_unique<SphereRayTeam>(std::min(threads - 1, 3u));
-  std::unique_ptr<Demo> spheres = makeDemo();
-  spheres->spheres = std::move(prepared->spheres);
 
-  // Both chains' demos are in place before the first thread starts. The other threads
-  // copy what they need from the title's demo as they start (megabytes each, which
-  // would hold up the start of the capture): the pictures, the lighting tables and
-  // the tunnel and finale set-up, which the title frames never write.
-  Demo& title = *prepared;
-  Demo& sphereDemo = *spheres;
-  demos_.push_back(std::move(prepared));
-  demos_.push_back(std::move(spheres));
-
-  threads_.emplace_back([this, &title] { runChain(Lane::Title, title); });
-  threads_.emplace_back([this, &sphereDemo] { runChain(Lane::Spheres, sphereDemo); });
-  threads_.emplace_back([this, &title] {
-    TunnelScene tracer = title.tunnel;
-    runTunnelTextures(tracer, title.pictures);
+  // The chains' demos take their scenes' state before the first thread starts; from then
+  // on the prepared demo is only read. The pool's threads copy what they need from it as
+  // they start (megabytes each, which would hold up the start of the capture).
+  for (Chain& chain : chains_) chain.demo = demoForScenes(*prepared_, {chain.step});
+  for (Lane lane = 0; lane < chains_.size(); ++lane)
+    threads_.emplace_back([this, lane] { runChain(lane); });
+  threads_.emplace_back([this] {
+    TunnelScene follower = prepared_->tunnel;
+    runTunnelTextures(follower, prepared_->pictures);
   });
   for (unsigned i = 0; i < threads; ++i)
-    threads_.emplace_back([this, &title] {
-      const std::unique_ptr<Demo> demo = poolDemo(title);
+    threads_.emplace_back([this, poolSteps] {
+      const std::unique_ptr<Demo> demo = demoForScenes(*prepared_, poolSteps);
       runPool(*demo);
     });
 }
@@ -99,9 +96,8 @@ ParallelFrames::~ParallelFrames() {
 void ParallelFrames::add(float t) {
   Random15 scratch;  // only title rows draw, and their step is known without the draws
   const ScheduledStep s = scheduleFor(t, scratch);
-  const Lane lane = s.step == SceneStep::Title     ? Lane::Title
-                    : s.step == SceneStep::Spheres ? Lane::Spheres
-                                                   : Lane::Pool;
+  const int scene = sceneIndex(t);
+  const Lane lane = laneOf_[scene];
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const size_t k = times_.size();
@@ -109,15 +105,15 @@ void ParallelFrames::add(float t) {
     lanes_.push_back(lane);
     done_.emplace_back();
     tunnelIndex_.push_back(NotTunnel);
-    std::vector<size_t>& frames = lane == Lane::Pool ? poolFrames_ : chainFrames_[int(lane)];
+    std::vector<size_t>& frames = lane == poolLane() ? poolFrames_ : chains_[lane].frames;
     frames.push_back(k);
-    if (s.step == SceneStep::Tunnel) {
+    if (Scenes[scene].state == SceneState::Kept) {
       tunnelIndex_[k] = tunnelX_.size();
       tunnelX_.push_back(s.first);
     }
     if (frames.size() % WakeEvery != 0) return;
   }
-  framesAdded_[int(lane)].notify_all();
+  framesAdded_[lane].notify_all();
 }
 
 void ParallelFrames::close() {
@@ -146,8 +142,9 @@ const uint32_t* ParallelFrames::next() {
   current_ = done_[read_];
   done_[read_] = nullptr;
   // A chain that held the most it may is waiting for this one to go.
-  bool wake = lanes_[read_] != Lane::Pool && ahead_[int(lanes_[read_])]-- == lookAhead_.chainFrames;
-  if (lanes_[read_] == Lane::Pool) --poolHeld_;
+  const Lane lane = lanes_[read_];
+  bool wake = lane != poolLane() && chains_[lane].ahead-- == lookAhead_.chainFrames;
+  if (lane == poolLane()) --poolHeld_;
   ++read_;
   // The pool's waiting threads, when one of them may now have room (the nearest one
   // comes within reach, or the pool holds fewer); the reader's reach grows by WakeEvery
@@ -173,36 +170,33 @@ void ParallelFrames::draw(Demo& demo, Lane lane, size_t k, float t) {
   }
   // Every scene draws every shown word itself, so each frame is drawn straight into its
   // buffer; the sphere frames' cells are traced by the team.
-  if (lane == Lane::Spheres) {
-    runFramePass(demo, t, frame, *sphereRays_);
-  } else {
-    runFramePass(demo, t, frame);
-  }
+  runFramePass(demo, t, frame, *sphereRays_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_[k] = frame;
-    if (lane != Lane::Pool) ++ahead_[int(lane)];
-    if (lane == Lane::Pool) ++poolHeld_;
+    if (lane != poolLane()) ++chains_[lane].ahead;
+    if (lane == poolLane()) ++poolHeld_;
     if (k != read_) return;  // the reader waits for no other frame
   }
   frameDone_.notify_one();
 }
 
-void ParallelFrames::runChain(Lane lane, Demo& demo) {
-  const std::vector<size_t>& frames = chainFrames_[int(lane)];
+void ParallelFrames::runChain(Lane lane) {
+  Chain& chain = chains_[lane];
+  const std::vector<size_t>& frames = chain.frames;
   for (size_t n = 0;; ++n) {  // the chain's n-th frame
     size_t k;
     float t;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      framesAdded_[int(lane)].wait(lock, [&] { return stop_ || closed_ || n < frames.size(); });
+      framesAdded_[lane].wait(lock, [&] { return stop_ || closed_ || n < frames.size(); });
       if (stop_ || n >= frames.size()) return;
       k = frames[n];
-      roomMade_.wait(lock, [&] { return stop_ || ahead_[int(lane)] < lookAhead_.chainFrames; });
+      roomMade_.wait(lock, [&] { return stop_ || chain.ahead < lookAhead_.chainFrames; });
       if (stop_) return;
       t = times_[k];
     }
-    draw(demo, lane, k, t);
+    draw(*chain.demo, lane, k, t);
   }
 }
 
@@ -211,8 +205,7 @@ void ParallelFrames::runTunnelTextures(TunnelScene& scene, const Pictures& pictu
     float x;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      framesAdded_[int(Lane::Pool)].wait(lock,
-                                         [&] { return stop_ || closed_ || j < tunnelX_.size(); });
+      framesAdded_[poolLane()].wait(lock, [&] { return stop_ || closed_ || j < tunnelX_.size(); });
       if (stop_ || j >= tunnelX_.size()) break;
       x = tunnelX_[j];
     }
@@ -236,7 +229,7 @@ void ParallelFrames::runPool(Demo& demo) {
     bool tunnel;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      framesAdded_[int(Lane::Pool)].wait(
+      framesAdded_[poolLane()].wait(
           lock, [&] { return stop_ || closed_ || nextPool_ < poolFrames_.size(); });
       if (stop_ || nextPool_ >= poolFrames_.size()) return;
       k = poolFrames_[nextPool_++];
@@ -253,6 +246,6 @@ void ParallelFrames::runPool(Demo& demo) {
       t = times_[k];
     }
     if (tunnel) restoreKeptTextures(demo.tunnel, demo.pictures, kept);
-    draw(demo, Lane::Pool, k, t);
+    draw(demo, poolLane(), k, t);
   }
 }

@@ -8,19 +8,18 @@
 //   frames.close();                             // no more times
 //   const uint32_t* pixels = frames.next();     // frame 0's 64,000 words, then 1, 2, ...
 //
-// A frame's pass depends on the frames before it only through state the scenes keep:
-// the title's field, noise and the shared random15 (touched by title frames only), the
-// sphere scene's grid and generator (sphere frames only), and the texture each tunnel
-// grid point keeps while its wall is black. So the title frames run in order on one
-// thread and the sphere frames on another (whose rays a few helpers trace with it,
-// sphere_ray_team.h); a third traces the tunnel grid of every
-// tunnel frame in order and notes the kept textures each frame starts from; the flash,
-// tunnel and finale frames go to a pool, each tunnel frame starting from its noted
-// textures. A reorder buffer gives the frames out in order. Drawing starts with the
-// first time added, so it overlaps whatever works out the times. The pool may always
-// draw the frames near the reader and holds up to LookAhead::poolFrames more; the two
-// chains may run ahead by up to LookAhead::chainFrames each, sized from the processors
-// and memory the capture may use (capture_room.h). That bounds the memory held.
+// A frame's pass depends on the frames before it only through the state the scenes
+// carry, which the driver lists (Scenes, driver/schedule.h). The frames of each scene
+// that carries its whole state (the title, the spheres) run in order on a thread and a
+// demo of their own, a chain (the spheres' rays traced by a few helpers, sphere_ray_team.h);
+// one thread follows the tunnel's kept textures through every tunnel frame in order
+// (tunnel_kept.h) and notes those each frame starts from; the frames of every other scene
+// go to a pool, each tunnel frame starting from its noted textures. A reorder buffer
+// gives the frames out in order. Drawing starts with the first time added, so it
+// overlaps whatever works out the times. The pool may always draw the frames near the
+// reader and holds up to LookAhead::poolFrames more; each chain may run ahead by up to
+// LookAhead::chainFrames, sized from the processors and memory the capture may use
+// (capture_room.h). That bounds the memory held.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -53,10 +52,20 @@ class ParallelFrames {
   const uint32_t* next();
 
  private:
-  enum class Lane : uint8_t { Title, Spheres, Pool };
+  // A lane draws frames: a chain (one per scene that carries its whole state from frame to
+  // frame, each on its own thread and demo, in the driver's order of scenes) or the pool,
+  // whose lane comes after the chains'.
+  using Lane = size_t;
+  struct Chain {
+    SceneStep step;
+    std::unique_ptr<Demo> demo;
+    std::vector<size_t> frames;  // its frames, in order
+    size_t ahead = 0;            // frames it holds unread
+  };
+  Lane poolLane() const { return chains_.size(); }
   using Frame = uint32_t*;  // ScreenWords words from slabs_
 
-  void runChain(Lane lane, Demo& demo);
+  void runChain(Lane lane);
   // Traces the tunnel frames in order, noting the textures each one starts from.
   void runTunnelTextures(TunnelScene& scene, const Pictures& pictures);
   void runPool(Demo& demo);
@@ -69,7 +78,9 @@ class ParallelFrames {
   std::vector<size_t> tunnelIndex_;  // per frame: its place among the tunnel frames, or ~0
   std::vector<float> tunnelX_;       // per tunnel frame: the scene's argument
   std::vector<KeptTextures> kept_;   // per tunnel frame traced: the textures it starts from
-  std::vector<std::unique_ptr<Demo>> demos_;
+  std::unique_ptr<Demo> prepared_;   // only read once the threads run
+  std::vector<Chain> chains_;
+  Lane laneOf_[SceneCount] = {};  // by scene index
   std::unique_ptr<SphereRayTeam> sphereRays_;
   std::vector<std::thread> threads_;
 
@@ -81,7 +92,7 @@ class ParallelFrames {
   // every few frames of their lane added, read or traced, and only those that may go
   // on: each condition they wait for stays true until such a wake-up comes.
   std::condition_variable frameDone_;
-  std::condition_variable framesAdded_[3];  // by Lane
+  std::vector<std::condition_variable> framesAdded_;  // by Lane
   std::condition_variable roomMade_;
   std::set<size_t> poolWaiting_;  // the frames the pool's threads wait to draw
   FrameSlabs slabs_;
@@ -90,11 +101,9 @@ class ParallelFrames {
   size_t read_ = 0;           // frames handed out
   size_t nextPool_ = 0;       // the next pool frame to take (index into poolFrames_)
   std::vector<size_t> poolFrames_;
-  std::vector<size_t> chainFrames_[2];  // the title's and the spheres' frames, in order
-  size_t ahead_[2] = {0, 0};            // frames each chain holds unread
-  size_t poolHeld_ = 0;                 // frames the pool holds unread
-  Frame current_ = nullptr;             // the frame last handed out
-  bool closed_ = false;                 // no more times will be added
+  size_t poolHeld_ = 0;      // frames the pool holds unread
+  Frame current_ = nullptr;  // the frame last handed out
+  bool closed_ = false;      // no more times will be added
   bool stop_ = false;
   size_t poolAhead_ = 0;
   LookAhead lookAhead_;
