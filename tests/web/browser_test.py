@@ -15,6 +15,9 @@ Cases:
   fallback     the same through the ScriptProcessorNode output (?audio=scriptprocessor),
                the question answered with the N key
   fullscreen   Yes: the stage goes full screen; leaving full screen ends the demo
+  suspend      the audio context suspended for 5 s: the heard sample (and so the picture)
+               holds, and after the resume goes on in step with the sound
+  hidden       the page 10 s behind another: no dry run, in step at once on return
   ending       a short module: the demo ends by itself after order 20; play again plays
   assets       missing or broken files, no WebAssembly, no Web Audio: the page's message
                names what is wrong and nothing waits
@@ -320,6 +323,70 @@ def case_fullscreen(browser, site, args):
     check(state(page) == "ended", f"leaving full screen did not end the demo: {state(page)}")
     print("fullscreen: Yes went full screen; leaving it ended the demo")
 
+FrameSamples = 735  # one frame at 60 frames a second, in samples at 44,100 Hz
+
+
+def start_playing(page):
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("window.tarn.page.stats.frames > 10 || ['stopped', 'ended'].includes(document.body.dataset.state)")
+    check(state(page) == "playing", f"the demo did not play ({state(page)}): {messages(page)}")
+
+
+def heard_and_clock(page):
+    """The heard sample, and the sample that currentTime less the latency puts there."""
+    return page.evaluate("(() => { const a = window.tarn.page.audio; const frame ="
+                         " (a.context.currentTime - a.latency()) * 44100;"
+                         " return [a.heardSample(), a.anchor ? frame - a.anchor.frame + a.anchor.sample : 0,"
+                         " a.context.state]; })()")
+
+
+def case_suspend(browser, site, args):
+    page = open_page(browser, site)
+    start_playing(page)
+    time.sleep(0.5)
+    page.evaluate("window.tarn.page.audio.context.suspend()")
+    held, _, _ = heard_and_clock(page)
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        heard, _, context = heard_and_clock(page)
+        check(heard - held <= FrameSamples, f"while suspended the heard sample ran on: {held} -> {heard}")
+        time.sleep(0.25)
+    song = page.evaluate("window.tarn.page.stats.songTime")
+    resumed = time.monotonic()  # the sound may go on from here, before resume() settles
+    page.evaluate("window.tarn.page.audio.context.resume()")
+    page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
+    while time.monotonic() < resumed + 2:
+        heard, clock, _ = heard_and_clock(page)
+        ahead = heard - (held + (time.monotonic() - resumed) * 44100)
+        check(ahead <= 2 * FrameSamples, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
+        check(heard <= clock + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({clock:.0f})")
+        time.sleep(0.1)
+    check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
+    check(page.evaluate("window.tarn.page.stats.songTime") > song, "the picture did not go on after the resume")
+    print(f"suspend: held at sample {held:.0f} for 5 s, then in step ({heard:.0f} 2 s after the resume)")
+
+
+def case_hidden(browser, site, args):
+    page = open_page(browser, site)
+    start_playing(page)
+    time.sleep(0.5)
+    dry = page.evaluate("window.tarn.page.audio.stats.dry")
+    other = browser.open_page(640, 400)  # in front: the demo's page goes to the background
+    other.bring_to_front()
+    page.wait_for("document.visibilityState === 'hidden'", 10)
+    frames = page.evaluate("window.tarn.page.stats.frames")
+    time.sleep(10)
+    hidden_frames = page.evaluate("window.tarn.page.stats.frames") - frames
+    page.bring_to_front()
+    page.wait_for("document.visibilityState === 'visible'", 10)
+    page.wait_for(f"window.tarn.page.stats.frames > {frames + hidden_frames + 2}", 10)
+    heard, clock, _ = heard_and_clock(page)
+    check(abs(heard - clock) < 4096, f"back in front, the heard sample {heard:.0f} is not the context's {clock:.0f}")
+    stats = page.evaluate("window.tarn.page.audio.stats")
+    check(stats["dry"] == dry, f"the output ran dry {stats['dry'] - dry} times in the background")
+    print(f"hidden: 10 s in the background ({hidden_frames} frames drawn there), no dry run, in step on return")
+
 
 def case_ending(browser, site, args):
     with open(FastModule, "rb") as f:
@@ -373,7 +440,8 @@ def case_assets(browser, site, args):
 
 
 Cases = {"check": case_check, "play": case_play, "fallback": case_fallback,
-         "fullscreen": case_fullscreen, "ending": case_ending, "assets": case_assets}
+         "fullscreen": case_fullscreen, "ending": case_ending, "assets": case_assets,
+         "suspend": case_suspend, "hidden": case_hidden}
 
 
 class Args:
