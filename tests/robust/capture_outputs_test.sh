@@ -360,7 +360,7 @@ elif umount "$probe" && command -v ffmpeg >/dev/null; then
   run_capture --video small/out.mp4 --duration 20
   expect_status $STATUS 1
   expect_message 'cannot write "small/out.mp4": ffmpeg' "No space left on device"
-  ! grep -q "\.tmp-" "$ERR" || fail "$CASE: the message names a temporary file: $(cat "$ERR")"
+  ! grep -q "\.tarn-" "$ERR" || fail "$CASE: the message names a temporary file: $(cat "$ERR")"
   [[ -z $(ls -A "$WORK/small") ]] || fail "$CASE: left behind: $(ls -A "$WORK/small")"
   expect_unchanged small
 fi
