@@ -358,8 +358,10 @@ def case_suspend(browser, site, args):
     page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
     while time.monotonic() < resumed + 2:
         heard, clock, _ = heard_and_clock(page)
+        # Against this script's clock: an engine whose context renders its first blocks
+        # after a resume in a burst (WebKit) moves its clock up to ~50 ms ahead at first.
         ahead = heard - (held + (time.monotonic() - resumed) * 44100)
-        check(ahead <= 2 * FrameSamples, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
+        check(ahead <= 4096, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
         check(heard <= clock + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({clock:.0f})")
         time.sleep(0.1)
     check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
