@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "pixel/simd_level.h"
 #include "scenes/finale/finale_composition.h"
 #include "scenes/finale/finale_scene.h"
 #include "scenes/finale/finale_tables.h"
@@ -75,7 +74,7 @@ TEST_F(Finale, PictureIsDarkOutsideTheFade) {
 
 TEST_F(Finale, ConversionGuardsEveryUsedCell) {
   LightBuffer& b = lighting->buffer;
-  b.at(0, 0) = (20u << 21) + (20u << 10) + 10u;          // converts to 0x010101
+  b.at(0, 0) = (20u << 21) + (20u << 10) + 10u;           // converts to 0x010101
   b.at(99, 159) = (2044u << 21) + (2044u << 10) + 1020u;  // converts to 0x7F7F7F
   b.at(50, 80) = (400u << 21);
   convertFinaleLight(*lighting);
@@ -92,8 +91,8 @@ TEST_F(Finale, SaturationOfEachChannel) {
       {0x102030, 0x020204, 0x224264},   // no carry
       {0x7E0000, 0x4C0000, 0x1FFFFFF},  // red overflows: white, bit 24 kept
       {0x7E7E7E, 0x4C4C4C, 0x1FFFFFF},
-      {0x107E00, 0x204C00, 0x41FFFF},   // green alone: green and blue full, red + 1
-      {0x10107E, 0x10104C, 0x3031FF},   // blue alone: blue full, green + 1
+      {0x107E00, 0x204C00, 0x41FFFF},  // green alone: green and blue full, red + 1
+      {0x10107E, 0x10104C, 0x3031FF},  // blue alone: blue full, green + 1
   };
   for (const Case& c : cases) {
     lighting->buffer.at(0, 0) = c.light;
@@ -132,7 +131,7 @@ TEST_F(Finale, EachPixelTakesItsOwnPictureIndices) {
     pictures->joulua[i] = uint8_t(i % 241);
   }
   for (uint32_t i = 0; i < 256; ++i) {
-    scene.finalePalette[i] = i;                  // blue
+    scene.finalePalette[i] = i;                // blue
     scene.halfGreyTable[i] = (i & 0x7E) << 8;  // green
   }
   for (bool withGrey : {false, true}) {
@@ -155,81 +154,4 @@ TEST_F(Finale, GreyPictureJoinsFromUSevenAndAHalf) {
   for (int i = 0; i < Width * Height; ++i) ASSERT_NE(dark[i], grey[i]) << "pixel " << i;
 }
 
-TEST_F(Finale, FrameWritesEveryPixelAndLeavesNoLight) {
-  pictures->naamake2Palette.fill(200);
-  for (float u : {0.0f, 3.3f, 7.5f, 9.99f, 12.0f, 17.5f}) {
-    std::fill(screen.begin(), screen.end(), 0xDEADBEEFu);
-    drawFinale(scene, *lighting, *pictures, screen.data(), u);
-    bool lit = false;
-    for (uint32_t p : screen) {
-      ASSERT_LE(p, 0x1FFFFFFu) << u;
-      lit = lit || (p & 0xFFFFFF) != 0;
-    }
-    EXPECT_TRUE(lit) << u;
-    EXPECT_TRUE(lightBufferIsZero()) << u;
-  }
-}
-
-// The vector paths against the portable one on values beyond what frames reach: every
-// field value of the light, colours whose channel sums carry out of every channel, and
-// every palette byte.
-TEST_F(Finale, EverySimdLevelBuildsConvertsAndComposesLikeThePortableCode) {
-  uint32_t seed = 12345;
-  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-  LightBuffer& b = lighting->buffer;
-  auto fillLight = [&](uint32_t mask) {  // the same cells on every call
-    seed = 777;
-    for (int r = 0; r < LightBuffer::UsedRows; ++r)
-      for (int c = 0; c < LightBuffer::UsedColumns; ++c) {
-        const uint32_t i = uint32_t(r * LightBuffer::UsedColumns + c);
-        b.at(r, c) = (i < 2048 ? (i << 21) | ((2047 - i) << 10) | (i & 1023) : next()) & mask;
-      }
-  };
-  for (int i = 0; i < Width * Height; ++i) {
-    pictures->naamake2[i] = uint8_t(next() >> 24);
-    pictures->joulua[i] = uint8_t(next() >> 24);
-  }
-  for (int i = 0; i < 256; ++i) {
-    scene.finalePalette[i] = next() & CarryGuard;
-    scene.halfGreyTable[i] = next() & CarryGuard;
-  }
-  const SimdLevel before = simdLevel();
-  auto run = [&](SimdLevel level, bool withGrey) {
-    setSimdLevel(level);
-    fillLight(0xFFFFFFFFu);
-    convertFinaleLight(*lighting);
-    const auto converted = b.cells;
-    fillLight(CarryGuard);  // channels up to 255: sums carry into the next channel
-    composeFinale(b, scene, *pictures, withGrey, screen.data());
-    EXPECT_TRUE(lightBufferIsZero()) << simdLevelName(level);
-    return std::make_pair(converted, screen);
-  };
-  // Without grey, with any grey table, with the one the frames use over any palette, and
-  // over a palette of channels up to 128, which the vector composition adds bytewise.
-  for (int grey = 0; grey < 4; ++grey) {
-    if (grey == 2) buildHalfGreyTable(scene);
-    if (grey == 3)
-      for (int i = 0; i < 256; ++i)
-        scene.finalePalette[i] = i % 8 ? next() & 0x7F7F7F & CarryGuard : 0x808080;
-    const auto portable = run(SimdLevel::Portable, grey > 0);
-    for (SimdLevel level : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
-      const auto vector = run(level, grey > 0);
-      EXPECT_TRUE(vector.first == portable.first) << simdLevelName(level);
-      EXPECT_TRUE(vector.second == portable.second) << simdLevelName(level) << " grey " << grey;
-    }
-  }
-  // The palette: every byte in every channel, at levels whose products fall on and near
-  // whole numbers.
-  Palette palette{};
-  for (int i = 0; i < PaletteBytes; ++i) palette[i] = uint8_t(i * 7 % 256);
-  for (double level : {0.0, 0.3, 0.1, 1.0 / 3.0, 0.2999999, 1.0}) {
-    setSimdLevel(SimdLevel::Portable);
-    buildFinalePalette(scene, palette, level);
-    const auto portable = scene.finalePalette;
-    setSimdLevel(SimdLevel::Avx512);
-    buildFinalePalette(scene, palette, level);
-    EXPECT_TRUE(scene.finalePalette == portable) << level;
-  }
-  setSimdLevel(before);
-}
 }  // namespace

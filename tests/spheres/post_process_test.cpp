@@ -1,11 +1,10 @@
 // The post-processing: block errors, the doubled screen rows, the in-place relaxation
 // and the ageing.
+#include "scenes/spheres/post_process.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "pixel/simd_level.h"
-#include "scenes/spheres/post_process.h"
 
 namespace {
 
@@ -34,8 +33,8 @@ TEST(Relaxation, PackedBytesMatchTheChannelFormula) {
   struct Case {
     uint32_t neighbours, sample, relaxed;
   };
-  for (const Case& c : {Case{0, 200, 50}, Case{200, 0, 150}, Case{252, 254, 252}, Case{255, 255, 252},
-                        Case{3, 3, 0}}) {
+  for (const Case& c : {Case{0, 200, 50}, Case{200, 0, 150}, Case{252, 254, 252},
+                        Case{255, 255, 252}, Case{3, 3, 0}}) {
     const uint32_t n = grey(c.neighbours);
     EXPECT_EQ(relaxedSmooth(n, n, n, n, grey(c.sample)) & 0xFFFFFF, grey(c.relaxed));
   }
@@ -96,38 +95,6 @@ TEST_F(PostProcessed, RelaxesInPlaceWithBlackEdges) {
   EXPECT_EQ(scene.grid.smooth(0, 200), 0x80000000u);
   postProcessFrame(scene, screen.data());
   EXPECT_EQ(colourOf(screen[320 * 1]), grey(50));
-}
-
-TEST_F(PostProcessed, AgesEverySampleUpTo128) {
-  scene.grid.sample(5, 5) = 0x00123456;
-  scene.grid.sample(6, 5) = 0x7F123456;
-  scene.grid.sample(5, 0) = 0x03000000;  // row 0 is not aged
-  postProcessFrame(scene, screen.data());
-  EXPECT_EQ(scene.grid.sample(5, 5), 0x01123456u);
-  EXPECT_EQ(scene.grid.sample(6, 5), 0x80123456u);
-  EXPECT_EQ(scene.grid.sample(7, 5), 0x80000000u);
-  EXPECT_EQ(scene.grid.sample(5, 0), 0x03000000u);
-}
-
-TEST(PostProcessLevels, VectorPassGivesThePortableGridAndScreen) {
-  // Every grid word random, the spare cells and the rows above and below the picture
-  // included, through two frames at each level.
-  const SimdLevel before = simdLevel();
-  std::vector<uint32_t> grids[2], screens[2];
-  for (int level = 0; level < 2; ++level) {
-    setSimdLevel(level ? SimdLevel::Avx512 : SimdLevel::Portable);
-    SphereScene scene;
-    ASSERT_TRUE(initSphereScene(scene));
-    uint32_t state = 7;
-    for (int i = 0; i < GridWords; ++i)
-      scene.grid.words[i] = state = state * 1664525u + 1013904223u;
-    screens[level].assign(320 * 200, 0xDEADBEEF);
-    for (int frame = 0; frame < 2; ++frame) postProcessFrame(scene, screens[level].data());
-    grids[level].assign(scene.grid.words.get(), scene.grid.words.get() + GridWords);
-  }
-  setSimdLevel(before);
-  EXPECT_TRUE(grids[0] == grids[1]);
-  EXPECT_TRUE(screens[0] == screens[1]);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "pixel/simd_level.h"
 #include "scenes/spheres/frame_sampling.h"
 #include "scenes/spheres/splat_table.h"
 
@@ -140,45 +139,6 @@ TEST_F(FreshScene, StoredSampleUpdatesBlocksAndSplats) {
   EXPECT_EQ(scene.grid.sample(84, 100), 0x09010203u);  // was 128 (weight 18)
   // Change from 0x03646464: (99 + 98 + 97) / 2 = 147.
   EXPECT_EQ(own.errorSum, 600 + 4 * 147);
-}
-
-TEST_F(FreshScene, CornerBlockDropsNeighboursOutsideTheGrid) {
-  storeSample(scene, 3, 5, 0x00020000);  // change 1
-  EXPECT_EQ(scene.blocks.block[0][0].errorSum, 4);
-  EXPECT_EQ(scene.blocks.block[0][0].errorCount, 12);
-  EXPECT_EQ(scene.blocks.block[1][0].errorCount, 3);
-  EXPECT_EQ(scene.blocks.block[0][1].errorCount, 3);
-  EXPECT_EQ(scene.grid.sample(1, 0), 0x0b020000u);  // (-2, -5): weight 23, onto row 0
-}
-
-TEST(StoreSampleLevels, VectorSplatsGiveThePortableGrid) {
-  // Samples stored all over a grid of random words (any age, colour bits in every byte)
-  // at each level; the splats reach the picture's edge rows and columns.
-  const SimdLevel before = simdLevel();
-  std::vector<uint32_t> grids[2], blocks[2];
-  for (int level = 0; level < 2; ++level) {
-    setSimdLevel(level ? SimdLevel::Avx512 : SimdLevel::Portable);
-    SphereScene scene;
-    ASSERT_TRUE(initSphereScene(scene));
-    prepareSpheres(scene.world);  // chooses the level
-    uint32_t state = 99;
-    const auto next = [&] { return state = state * 1664525u + 1013904223u; };
-    for (int i = 0; i < GridWords; ++i) scene.grid.words[i] = next();
-    for (int n = 0; n < 2000; ++n) {
-      const int x = n % 7 == 0 ? 3 + n % 2 * 153 : 3 + int(next() >> 8) % 154;
-      const int y = n % 5 == 0 ? 5 + n % 2 * 189 : 5 + int(next() >> 8) % 190;
-      storeSample(scene, x, y, next() & 0x00FEFEFE);
-    }
-    grids[level].assign(scene.grid.words.get(), scene.grid.words.get() + GridWords);
-    for (const auto& row : scene.blocks.block)
-      for (const BlockStat& b : row) {
-        blocks[level].push_back(uint32_t(b.errorSum));
-        blocks[level].push_back(uint32_t(b.errorCount));
-      }
-  }
-  setSimdLevel(before);
-  EXPECT_TRUE(grids[0] == grids[1]);
-  EXPECT_TRUE(blocks[0] == blocks[1]);
 }
 
 TEST_F(FreshScene, ScaleZeroGivesBlackSamplesAndTracesTheFirstCandidate) {

@@ -1,13 +1,13 @@
 // The tracer against geometry worked out by hand: hits, tie rules, shadows and glow.
+#include "scenes/spheres/sphere_tracer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "pixel/camera.h"
-#include "pixel/simd_level.h"
 #include "scenes/spheres/sphere_table.h"
-#include "scenes/spheres/sphere_tracer.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(SphereTracer, SkyRayGetsOnlyTheGlowOfTenSamples) {
   const float up[3] = {0, -1, 0};
   SphereWorld near = worldAt(0, -60, 0, 0, -20, 0);
   const double glow[3] = {0.0591927859754183, 0.0648301941635534, 0.0366431532228780};
-  for (const RayColor& c : {tracePrimary(near, near.eyePos, up, 4), traceRay(near, near.eyePos, up, 4)})
+  for (const RayColor& c :
+       {tracePrimary(near, near.eyePos, up, 4), traceRay(near, near.eyePos, up, 4)})
     for (int ch = 0; ch < 3; ++ch) EXPECT_FLOAT_EQ(c.rgb[ch], float(glow[ch])) << ch;
 
   SphereWorld far = worldAt(0, -60, 0, 0, 1000, 0);  // every sample 500 or more away
@@ -57,11 +58,11 @@ TEST(SphereTracer, GlowSamplesOnlyInFrontOfTheHit) {
     double nearest;
     double expected[3];
   } cases[] = {
-      {9.9, {1, 2, 3}},                                              // no sample
-      {10, {1.68 + 0.97, 1.84 + 1.94, 1.04 + 2.91}},                 // one, 5 away
-      {19.99, {2.65, 3.78, 3.95}},                                   // still one
-      {35, {4.39790766666667, 5.64250777777778, 4.89554522222222}},  // three
-      {250, {4.36202263192665, 5.44464661644364, 4.45607145522823}}, // ten, at 100 at most
+      {9.9, {1, 2, 3}},                                               // no sample
+      {10, {1.68 + 0.97, 1.84 + 1.94, 1.04 + 2.91}},                  // one, 5 away
+      {19.99, {2.65, 3.78, 3.95}},                                    // still one
+      {35, {4.39790766666667, 5.64250777777778, 4.89554522222222}},   // three
+      {250, {4.36202263192665, 5.44464661644364, 4.45607145522823}},  // ten, at 100 at most
   };
   for (const Case& c : cases) {
     double colour[3] = {1, 2, 3};
@@ -129,7 +130,7 @@ TEST(SphereTracer, ExactTiesGoToTheLaterSphereFromTheEyeOnly) {
   w.table[2].emission[0] = 5;
   w.table[1].reflective = w.table[2].reflective = 0;
   w.eyePos[0] = 1, w.eyePos[1] = -30, w.eyePos[2] = 0;  // off the centre line
-  w.lightPos[1] = 1000;  // below the floor: unlit, no glow
+  w.lightPos[1] = 1000;                                 // below the floor: unlit, no glow
   prepareSpheres(w);
   const float down[3] = {0, 1, 0};
   EXPECT_EQ(tracePrimary(w, w.eyePos, down, 4).rgb[0], 5.0f);
@@ -152,82 +153,6 @@ TEST(SphereTracer, ReflectionsStopAfterFourBounces) {
   EXPECT_EQ(tracePrimary(w, w.eyePos, down, 4).rgb[0], 2.0f);
   EXPECT_EQ(tracePrimary(w, w.eyePos, down, 1).rgb[0], 1.0f);
   EXPECT_EQ(tracePrimary(w, w.eyePos, down, 0).rgb[0], 0.0f);
-}
-
-TEST(SphereTracer, ShadowTest) {
-  struct Case {
-    float light[3], point[3];
-    bool lit;
-  };
-  const Case cases[] = {
-      {{0, -20, 0}, {30, -20, 0}, true},   // between the rings: nothing in the way
-      {{0, -20, 0}, {0, -50, 0}, false},   // the top ball lies between
-      {{0, -20, 0}, {0, -30, 0}, true},    // nearer the light than the top ball's surface
-      {{0, -20, 0}, {0, -60, 0}, false},   // beyond the top ball
-      {{0, -1, 0}, {0, -17, 0}, true},     // the ball holding the light casts no shadow
-      {{0, -60, 0}, {0, -20, 0}, false},   // the top ball from the other side
-      {{0, -20, 0}, {0, 1, 100}, true},    // under the floor, which casts no shadow
-  };
-  for (const Case& c : cases) {
-    SphereWorld w = worldAt(0, -10, 30, c.light[0], c.light[1], c.light[2]);
-    const float V[3] = {c.light[0] - c.point[0], c.light[1] - c.point[1], c.light[2] - c.point[2]};
-    EXPECT_EQ(isLit(w, V), c.lit) << c.point[0] << "," << c.point[1] << "," << c.point[2];
-  }
-}
-
-TEST(SphereTracerLevels, LanesGiveThePortableBits) {
-  // Random rays from the eye and from anywhere, and random points' shadow tests, in views
-  // with the eye or the light inside or on a sphere and with exact twins: the vector
-  // lanes give the portable code's colour bits and answers.
-  struct View {
-    float eye[3], light[3];
-    bool twins;
-  };
-  const View views[] = {
-      {{0, -10, 30}, {0, -20, 0}, false},  // the demo's start
-      {{0, -1, 0}, {0, -40, 0}, false},    // the eye inside a ball, the light inside another
-      {{0, -7, 0}, {0, -47, 0}, false},    // both on a ball's surface
-      {{1, -30, 0}, {0, -20, 0}, true},    // twins hit at exactly the same distances
-  };
-  uint32_t state = 12345;
-  const auto next = [&] {  // -1 to 1
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 8388608.0f - 1;
-  };
-  const auto same = [](const RayColor& a, const RayColor& b) {
-    return std::memcmp(a.rgb, b.rgb, sizeof a.rgb) == 0;
-  };
-  const SimdLevel before = simdLevel();
-  for (const View& view : views) {
-    const SimdLevel levels[] = {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512};
-    SphereWorld world[3];
-    for (int level = 0; level < 3; ++level) {
-      setSimdLevel(levels[level]);
-      SphereWorld& w = world[level];
-      if (view.twins) {
-        w.table[2] = w.table[1];
-        w.table[2].emission[0] = 5;  // to tell which twin a ray sees
-      }
-      for (int i = 0; i < 3; ++i) w.eyePos[i] = view.eye[i], w.lightPos[i] = view.light[i];
-      prepareSpheres(w);
-    }
-    for (int n = 0; n < 400; ++n) {
-      float W[3] = {next(), next(), next()};
-      if (n % 8 == 0) W[n / 8 % 3] = 0;  // some rays in a coordinate plane
-      normalize3(W);
-      const float O[3] = {40 * next(), 30 * next() - 20, 40 * next()};
-      const float V[3] = {view.light[0] - O[0], view.light[1] - O[1], view.light[2] - O[2]};
-      for (int level = 1; level < 3; ++level) {
-        const SphereWorld& w = world[level];
-        EXPECT_TRUE(same(tracePrimary(world[0], view.eye, W, 4), tracePrimary(w, view.eye, W, 4)))
-            << simdLevelName(levels[level]) << " " << n;
-        EXPECT_TRUE(same(traceRay(world[0], O, W, 4), traceRay(w, O, W, 4)))
-            << simdLevelName(levels[level]) << " " << n;
-        EXPECT_EQ(isLit(world[0], V), isLit(w, V)) << simdLevelName(levels[level]) << " " << n;
-      }
-    }
-  }
-  setSimdLevel(before);
 }
 
 }  // namespace

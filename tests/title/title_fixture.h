@@ -33,6 +33,15 @@ inline long drawsBetween(Random15 before, const Random15& after, long limit) {
   return -1;
 }
 
+inline PackedColor& visibleCell(TitleScene& scene, int x, int y) {
+  return scene.field[(FeedbackFirstVisibleRow + y) * ScreenWidth + x];
+}
+
+// Points pixel (x, y) at the cell dy rows and dx columns from the centre cell.
+inline void pointAt(TitleScene& scene, int x, int y, int32_t dx, int32_t dy) {
+  scene.warp[y * ScreenWidth + x] = {static_cast<int16_t>(dx * 64), static_cast<int16_t>(dy * 64)};
+}
+
 constexpr PackedColor packed(uint32_t red, uint32_t green, uint32_t blue) {
   return red << 20 | green << 10 | blue;
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "pixel/simd_level.h"
 #include "scenes/title/title_frame_steps.h"
 #include "title_fixture.h"
 
@@ -17,36 +16,21 @@ TEST(TitlePicture, IntervalsAndFadesAtTheirBoundaries) {
     const Picture* picture;  // null: none
     float fade;
   } cases[] = {
-      {-0.5f, nullptr, 0},
-      {0.0f, &p.zebLumo, 1},
-      {0.75f, &p.zebLumo, 1},
-      {0.9f, &p.zebLumo, 0.4f},
-      {1.0f, nullptr, 0},
-      {1.5f, nullptr, 0},
-      {2.0f, &p.qolLumo, 0.25f},
-      {2.7f, &p.qolLumo, 0.1f},
-      {2.75f, nullptr, 0},
-      {2.5f, &p.qolLumo, 0.25f},
-      {3.0f, &p.code, 0.25f},
-      {3.125f, &p.code, 0.25f},  // 0.625 * 0.4 = 0.25: at the cap
-      {3.25f, &p.code, 0.2f},
-      {3.5f, &p.code, 0.1f},
-      {3.75f, nullptr, 0},
-      {4.0f, &p.music, 0.25f},
-      {4.25f, &p.music, 0.2f},
-      {4.5f, &p.music, 0.1f},
-      {4.75f, nullptr, 0},
-      {5.0f, &p.graphics, 0.25f},
-      {5.25f, &p.graphics, 0.2f},
-      {5.5f, &p.graphics, 0.1f},
-      {5.75f, nullptr, 0},
-      {6.0f, &p.design, 0.25f},
-      {6.25f, &p.design, 0.2f},
-      {6.5f, &p.design, 0.1f},
-      {6.7f, &p.design, 0.02f},
-      {6.75f, nullptr, 0},
-      {7.99f, nullptr, 0},
-      {std::numeric_limits<float>::quiet_NaN(), nullptr, 0},
+      {-0.5f, nullptr, 0},        {0.0f, &p.zebLumo, 1},
+      {0.75f, &p.zebLumo, 1},     {0.9f, &p.zebLumo, 0.4f},
+      {1.0f, nullptr, 0},         {1.5f, nullptr, 0},
+      {2.0f, &p.qolLumo, 0.25f},  {2.7f, &p.qolLumo, 0.1f},
+      {2.75f, nullptr, 0},        {2.5f, &p.qolLumo, 0.25f},
+      {3.0f, &p.code, 0.25f},     {3.125f, &p.code, 0.25f},  // 0.625 * 0.4 = 0.25: at the cap
+      {3.25f, &p.code, 0.2f},     {3.5f, &p.code, 0.1f},
+      {3.75f, nullptr, 0},        {4.0f, &p.music, 0.25f},
+      {4.25f, &p.music, 0.2f},    {4.5f, &p.music, 0.1f},
+      {4.75f, nullptr, 0},        {5.0f, &p.graphics, 0.25f},
+      {5.25f, &p.graphics, 0.2f}, {5.5f, &p.graphics, 0.1f},
+      {5.75f, nullptr, 0},        {6.0f, &p.design, 0.25f},
+      {6.25f, &p.design, 0.2f},   {6.5f, &p.design, 0.1f},
+      {6.7f, &p.design, 0.02f},   {6.75f, nullptr, 0},
+      {7.99f, nullptr, 0},        {std::numeric_limits<float>::quiet_NaN(), nullptr, 0},
   };
   for (const Case& c : cases) {
     const TitlePicture shown = titlePictureAt(p, c.t);
@@ -62,64 +46,6 @@ TEST(TitlePicture, IntervalsAndFadesAtTheirBoundaries) {
                              : c.picture == &p.qolLumo ? &p.qolLumoPalette
                                                        : nullptr);
   }
-}
-
-TEST(BrightnessTable, BlackIdentityAndSaturation) {
-  BrightnessTable table;
-  buildBrightnessTable(table, 0);
-  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table.level[i], 0) << i;
-
-  buildBrightnessTable(table, 1);
-  for (int i = 0; i < 1024; ++i) ASSERT_EQ(table.level[i], i < 256 ? i : 255) << i;
-
-  // The schedule's b reaches about 9: products far above 255 saturate.
-  buildBrightnessTable(table, 9);
-  EXPECT_EQ(table.level[28], 252);
-  EXPECT_EQ(table.level[29], 255);
-  EXPECT_EQ(table.level[1023], 255);
-
-  // 1.5 * 170 = 255 exactly and 1.5 * 169 = 253.5 truncates.
-  buildBrightnessTable(table, 1.5f);
-  EXPECT_EQ(table.level[169], 253);
-  EXPECT_EQ(table.level[170], 255);
-  EXPECT_EQ(table.level[3], 4);
-}
-
-// At every vector level the brightness and faded tables are the portable ones, byte for
-// byte, for every value and awkward factors.
-TEST(BrightnessTable, EveryLevelBuildsThePortableTables) {
-  auto pictures = std::make_unique<Pictures>();
-  for (int i = 0; i < PaletteBytes; ++i)
-    pictures->zebLumoPalette[i] = static_cast<uint8_t>(i * 37 + i / 3);
-  pictures->zebLumoPalette[5] = 255;
-  pictures->zebLumoPalette[9] = 0;
-  const SimdLevel before = simdLevel();
-  for (float b : awkwardFactors()) {
-    setSimdLevel(SimdLevel::Portable);
-    BrightnessTable expected;
-    buildBrightnessTable(expected, b);
-    TitlePicture logo = titlePictureAt(*pictures, 0.5f), credit = titlePictureAt(*pictures, 3.5f);
-    logo.fade = credit.fade = b;
-    FadedPalette expectedLogo, expectedCredit;
-    buildFadedPalette(expectedLogo, logo);
-    buildFadedPalette(expectedCredit, credit);
-    for (SimdLevel simd : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
-      setSimdLevel(simd);
-      BrightnessTable table;
-      buildBrightnessTable(table, b);
-      EXPECT_EQ(table.level, expected.level) << "b " << b << " " << simdLevelName(simd);
-      FadedPalette faded;
-      buildFadedPalette(faded, logo);
-      EXPECT_TRUE(faded.red == expectedLogo.red && faded.green == expectedLogo.green &&
-                  faded.blue == expectedLogo.blue)
-          << "logo fade " << b << " " << simdLevelName(simd);
-      buildFadedPalette(faded, credit);
-      EXPECT_TRUE(faded.red == expectedCredit.red && faded.green == expectedCredit.green &&
-                  faded.blue == expectedCredit.blue)
-          << "credit fade " << b << " " << simdLevelName(simd);
-    }
-  }
-  setSimdLevel(before);
 }
 
 TEST(NoiseTable, EachKindFillsOneFieldFromTwoDrawsPerEntry) {

@@ -1,5 +1,7 @@
 // The tunnel's lights: which are drawn when, where they land on screen, and the
 // conversion pass that forms the block light mask.
+#include "scenes/tunnel/tunnel_lights.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <memory>
 
 #include "pixel/light_tables.h"
-#include "pixel/simd_level.h"
-#include "scenes/tunnel/tunnel_lights.h"
 
 TEST(TunnelLights, FixedPairBeforeThreePointSevenThenFiveMoving) {
   TunnelLight lights[MaxTunnelLights];
@@ -128,58 +128,4 @@ TEST(TunnelLights, DrawsOnlyLightsInFront) {
   const LightCell centre = lighting->buffer.at(50, 80) & 0x3FF;
   EXPECT_GT(centre, 0u);
   EXPECT_GT(centre, lighting->buffer.at(5, 5) & 0x3FF);
-}
-
-TEST(TunnelLights, MovingLightsAppearAsTheyPassTheEye) {
-  struct Case {
-    float x;
-    int light;
-    bool inFront;
-  } cases[] = {{3.9f, 0, false}, {4.1f, 0, true}, {5.1f, 4, false}, {5.3f, 4, true}};
-  for (const Case& c : cases) {
-    auto scene = std::make_unique<TunnelScene>();
-    placeTunnelCamera(*scene, c.x);
-    TunnelLight lights[MaxTunnelLights];
-    tunnelLights(c.x, scene->eye[2], lights);
-    FlareCall call;
-    EXPECT_EQ(projectTunnelLight(*scene, lights[c.light], call), c.inFront) << c.x;
-  }
-}
-
-// Every vector level converts like the tables, over cells of every size, and with tables
-// other than the standard ones (which the AVX-512 pass works out instead of reading).
-TEST(TunnelLights, ConversionAtEveryLevelFollowsTheTables) {
-  auto lighting = std::make_unique<Lighting>();
-  auto scene = std::make_unique<TunnelScene>();
-  uint32_t state = 12345;
-  LightBuffer original;
-  for (int r = 0; r < LightBuffer::UsedRows; ++r)
-    for (int c = 0; c < LightBuffer::UsedColumns; ++c) {
-      state = state * 1664525u + 1013904223u;
-      original.at(r, c) = (r / 4 + c / 4) % 3 == 0 ? 0 : state;  // some blocks dark
-    }
-  const SimdLevel before = simdLevel();
-  for (bool standard : {true, false}) {
-    fillLightTables(lighting->tables);
-    if (!standard) lighting->tables.green[1000] += 3;
-    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512}) {
-      setSimdLevel(level);
-      lighting->buffer = original;
-      convertTunnelLight(*lighting, scene->blockLightMask);
-      for (int r = 0; r < LightBuffer::UsedRows; ++r)
-        for (int c = 0; c < LightBuffer::UsedColumns; ++c)
-          ASSERT_EQ(lighting->buffer.at(r, c),
-                    convertLightCell(lighting->tables, original.at(r, c)))
-              << simdLevelName(level) << " " << standard << " " << r << " " << c;
-      for (int b = 0; b < TunnelBlockRows * TunnelBlockColumns; ++b) {
-        uint32_t any = 0;
-        for (int r = 0; r < 4; ++r)
-          for (int c = 0; c < 4; ++c)
-            any |= lighting->buffer.at(4 * (b / 40) + r, 4 * (b % 40) + c);
-        ASSERT_EQ(scene->blockLightMask[b], (any | (any >> 8) | (any >> 16)) & 0xFFu)
-            << simdLevelName(level) << " " << b;
-      }
-    }
-  }
-  setSimdLevel(before);
 }

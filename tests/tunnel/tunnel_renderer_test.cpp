@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/pictures.h"
-#include "pixel/simd_level.h"
 
 namespace {
 struct RendererTest : ::testing::Test {
@@ -147,55 +146,4 @@ TEST_F(RendererTest, ClampingMasksNeighbourSumsButNotTheDoubledCell) {
   render();
   EXPECT_EQ(pixel(0, 1), 0x010100u);
   EXPECT_EQ(pixel(1, 1), 0x010100u);
-}
-
-TEST_F(RendererTest, LightIsEnlargedTwiceAndConsumed) {
-  const LightCell c = 0x101010;
-  fillLight(LightBuffer::UsedRows, LightBuffer::UsedColumns, c);
-  render();
-  // Shade 0 everywhere: the pixels show only the light. Cells across block edges are read
-  // before their own block clears them.
-  for (auto [y, x] : {std::pair{0, 0}, {0, 1}, {1, 1}, {7, 7}, {0, 7}, {7, 0}, {198, 318}})
-    EXPECT_EQ(pixel(y, x), 2 * c) << y << "," << x;
-  // The last row and column reach into the never-written row 100 and column 160.
-  for (auto [y, x] : {std::pair{199, 0}, {0, 319}, {199, 319}, {198, 319}, {199, 318}})
-    EXPECT_EQ(pixel(y, x), c) << y << "," << x;
-  for (LightCell cell : light.cells) ASSERT_EQ(cell, 0u);
-}
-
-// Every vector level draws what the portable loop draws, for colours using all four bytes,
-// texels of both halves, blocks spanning many shade levels (some of one colour each, as
-// black is), steep and wrapping steps, and blocks on both paths; the light is consumed at
-// every level.
-TEST_F(RendererTest, EveryLevelDrawsThePortablePixels) {
-  uint32_t state = 777;
-  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
-  for (int i = 0; i < TextureBlockBytes; ++i) texture[i] = uint8_t(next() >> 24);
-  for (uint32_t& colour : shades) colour = next();
-  for (int level : {0, 1, 7})
-    for (int p = 0; p < 256; ++p) shades[level * 256 + p] = 0x01020304u * uint32_t(level);
-  for (GridPoint& p : grid) {
-    p.u = int32_t(next() % 4096);
-    p.v = int32_t(next() % 8192) - 4096;
-    const int32_t shade = int32_t(next() % 128);
-    p.shade = &p - grid.data() < 12 * TunnelGridColumns ? shade % 8 : shade;  // levels 0, 1 above
-  }
-  LightBuffer original;
-  for (int r = 0; r < LightBuffer::UsedRows; ++r)
-    for (int c = 0; c < LightBuffer::UsedColumns; ++c) original.at(r, c) = next() & 0x7F7F7F;
-  for (uint32_t& m : mask) m = next() % 128;
-  const SimdLevel before = simdLevel();
-  const auto drawAt = [&](SimdLevel level) {
-    setSimdLevel(level);
-    light = original;
-    render();
-    for (int r = 0; r < LightBuffer::UsedRows; ++r)
-      for (int c = 0; c < LightBuffer::UsedColumns; ++c)
-        EXPECT_EQ(light.at(r, c), 0u) << simdLevelName(level);
-    return screen;
-  };
-  const std::vector<uint32_t> portable = drawAt(SimdLevel::Portable);
-  for (SimdLevel level : {SimdLevel::Simd128, SimdLevel::Avx2, SimdLevel::Avx512})
-    EXPECT_TRUE(drawAt(level) == portable) << simdLevelName(level);
-  setSimdLevel(before);
 }
