@@ -29,7 +29,9 @@ std::vector<Entry> entriesOf(const Steps& steps) {
   return entries;
 }
 
-// One table: its fill and the init function of each instruction set this build has.
+// One table: its fill and the init function of each instruction set this build has. A new
+// init goes here too: until it does, the entries it puts in count as strangers to every
+// level.
 struct Table {
   const char* name;
   std::vector<Entry> (*filled)(SimdLevel level);
@@ -62,8 +64,10 @@ std::vector<Table> tables() {
                                     {{SimdLevel::Simd128, initPixelStepsSimd128},
                                      {SimdLevel::Avx2, initPixelStepsAvx2},
                                      {SimdLevel::Avx512, initPixelStepsAvx512}}));
-  all.push_back(
-      tableOf<TitleSteps>("title", fillTitleSteps, {{SimdLevel::Avx512, initTitleStepsAvx512}}));
+  all.push_back(tableOf<TitleSteps>("title", fillTitleSteps,
+                                    {{SimdLevel::Simd128, initTitleStepsSimd128},
+                                     {SimdLevel::Avx2, initTitleStepsAvx2},
+                                     {SimdLevel::Avx512, initTitleStepsAvx512}}));
   all.push_back(tableOf<TunnelSteps>("tunnel", fillTunnelSteps,
                                      {{SimdLevel::Simd128, initTunnelStepsSimd128},
                                       {SimdLevel::Avx2, initTunnelStepsAvx2},
