@@ -1,7 +1,5 @@
 #include "driver/demo.h"
 
-#include "scenes/tunnel/tunnel_kept.h"
-
 std::unique_ptr<Demo> makeDemo() { return std::make_unique<Demo>(); }
 
 std::unique_ptr<Demo> demoForScenes(Demo& prepared, const std::vector<SceneStep>& steps) {
@@ -39,26 +37,6 @@ bool precalculate(Demo& demo) {
   buildWarpTable(demo.title);
   buildTunnelTables(demo.tunnel, demo.pictures);
   buildLightTables(demo.lighting);
-  return true;
-}
-
-bool resetCarriedState(Demo& demo, SceneStep step) {
-  switch (step) {
-    case SceneStep::Title:  // as precalculate leaves it: a fresh scene and its warp table
-      demo.title = TitleScene{};
-      buildWarpTable(demo.title);
-      demo.random = Random15{};
-      return true;
-    case SceneStep::Tunnel:
-      restoreKeptTextures(demo.tunnel, demo.pictures, KeptTextures(demo.tunnel.grid.size(), 0));
-      return true;
-    case SceneStep::Spheres:
-      demo.spheres = SphereScene{};
-      return initSphereScene(demo.spheres);
-    case SceneStep::WhiteFlash:
-    case SceneStep::Finale:
-      return true;
-  }
   return true;
 }
 

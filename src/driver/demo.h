@@ -46,11 +46,3 @@ std::string prepareDemo(Demo& demo, const std::string& directory = "");
 // from frame to frame (SceneState::Whole) taken out of prepared, which must not draw that
 // scene again. The tunnel's kept textures come along as prepared holds them.
 std::unique_ptr<Demo> demoForScenes(Demo& prepared, const std::vector<SceneStep>& steps);
-
-// Puts the state the scene carries from frame to frame back to what it holds before the
-// scene's first frame in a demo run from the start (after precalculate): the title's
-// field, noise and tables with the shared random15, the tunnel's kept textures, the
-// spheres' grid and generator; a scene that carries nothing is left alone. A seek replays
-// the scene's frames from its start after this. False when the sphere grid cannot be
-// allocated again.
-bool resetCarriedState(Demo& demo, SceneStep step);

@@ -8,9 +8,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "driver/demo.h"
 #include "driver/frame_pass.h"
+#include "driver/scene_replay.h"
 #include "platform/port.h"
 #include "platform/services.h"
 
@@ -101,7 +103,15 @@ int runDemoSteps(void* instanceHandle) {
   if (quitDuringStartUp()) return 0;
   music->play(handle);
 
+  std::vector<float> replay;
   for (;;) {
+    if (music->takeReplay(replay)) {
+      std::unique_ptr<Demo> moved = replayedDemo(*demo, replay);
+      if (moved) {
+        demo = std::move(moved);
+        frameBuffer.pixels32 = demo->frameMemory.data();
+      }
+    }
     const float t = frameTime(music->position(handle));
     runFramePass(*demo, t);
     theVideoWindow->present(frameBuffer);

@@ -67,38 +67,21 @@ TARN_LANES Index clamped(Index i, int last) {
 }
 TARN_LANES Index plus(Index i, int n) { return _mm_add_epi32(i, _mm_set1_epi32(n)); }
 TARN_LANES Index plus(Index i, Index j) { return _mm_add_epi32(i, j); }
-// The lanes of m moved, in order, to the lowest lanes (the others +0), and back: a
-// permute of the 32-bit halves from a table by the mask's four bits, then the lanes kept.
-struct LaneMoves {
-  int32_t from[16][8];  // the halves each lane takes
-  int64_t keep[16][4];  // all ones in the lanes that take one
-};
-constexpr LaneMoves laneMoves(bool compress) {
-  LaneMoves t{};
-  for (int m = 0; m < 16; ++m) {
-    int n = 0;
-    for (int lane = 0; lane < 4; ++lane) {
-      if (!(m >> lane & 1)) continue;
-      const int to = compress ? n : lane, from = compress ? lane : n;
-      t.from[m][2 * to] = 2 * from;
-      t.from[m][2 * to + 1] = 2 * from + 1;
-      t.keep[m][to] = -1;
-      ++n;
-    }
-  }
-  return t;
+// The lanes of m moved, in order, to the lowest lanes (the others +0), and back.
+TARN_LANES Vec compressed(Mask m, Vec v) {
+  alignas(32) double in[4], out[4] = {0, 0, 0, 0};
+  _mm256_store_pd(in, v);
+  int n = 0;
+  for (unsigned b = bits(m); b; b &= b - 1) out[n++] = in[__builtin_ctz(b)];
+  return _mm256_load_pd(out);
 }
-alignas(32) constexpr LaneMoves CompressMoves = laneMoves(true);
-alignas(32) constexpr LaneMoves ExpandMoves = laneMoves(false);
-TARN_LANES Vec movedLanes(const LaneMoves& moves, Mask m, Vec v) {
-  const unsigned b = bits(m);
-  const __m256 moved = _mm256_permutevar8x32_ps(
-      _mm256_castpd_ps(v), _mm256_load_si256(reinterpret_cast<const __m256i*>(moves.from[b])));
-  return _mm256_and_pd(_mm256_castps_pd(moved),
-                       _mm256_load_pd(reinterpret_cast<const double*>(moves.keep[b])));
+TARN_LANES Vec expanded(Mask m, Vec v) {
+  alignas(32) double in[4], out[4] = {0, 0, 0, 0};
+  _mm256_store_pd(in, v);
+  int n = 0;
+  for (unsigned b = bits(m); b; b &= b - 1) out[__builtin_ctz(b)] = in[n++];
+  return _mm256_load_pd(out);
 }
-TARN_LANES Vec compressed(Mask m, Vec v) { return movedLanes(CompressMoves, m, v); }
-TARN_LANES Vec expanded(Mask m, Vec v) { return movedLanes(ExpandMoves, m, v); }
 // table[i] lane by lane, for a table of 16 entries (i in 0..15).
 TARN_LANES Vec lookup16(const double* table, Index i) { return _mm256_i32gather_pd(table, i, 8); }
 TARN_LANES void storeIndex(int32_t* p, Index i) {

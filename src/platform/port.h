@@ -94,6 +94,14 @@ class MusicPlayer {
   virtual void play(uint32_t handle) = 0;
   // The position word (base/position_word.h) of the sound now heard.
   virtual uint32_t position(uint32_t handle) = 0;
+  // True once after the listener moved the sound to another moment (the web page's links
+  // and keys; the desktop players never do): times then holds the song times of the
+  // frames to draw unseen before the next one (driver/scene_replay.h), and the next
+  // position is that of the moment.
+  virtual bool takeReplay(std::vector<float>& times) {
+    times.clear();
+    return false;
+  }
 };
 
 videowin* createVideoWindow();

@@ -43,26 +43,3 @@ TEST(FramePass, FrameTimeIsTheClockAsAFloat) {
   EXPECT_EQ(frameTime(makePositionWord(8, 0, 132)), 8.008056640625f);
   EXPECT_EQ(frameTime(0xFFFFFFFFu), float(65535 + 65535 / 16384.0));
 }
-
-// A demo that has drawn frames of every scene, its carried state put back for one scene,
-// draws that scene's frames as a fresh demo does (whose state before the scene is that of
-// start-up: nothing before a scene touches its state).
-TEST(FramePass, ResetCarriedStateReplaysAsFromTheStart) {
-  auto played = makeDemo();
-  ASSERT_EQ(prepareDemo(*played, TARN_RUN_DIR), "");
-  for (float t = 0.5f; t < 20; t += 0.75f) runFramePass(*played, t);
-  for (int i = 0; i < SceneCount; ++i) {
-    if (Scenes[i].state == SceneState::None) continue;
-    auto fresh = makeDemo();
-    ASSERT_EQ(prepareDemo(*fresh, TARN_RUN_DIR), "");
-    ASSERT_TRUE(resetCarriedState(*played, Scenes[i].step));
-    // What the tunnel keeps shows once its wall goes black, from 11.8 on.
-    const float first = Scenes[i].step == SceneStep::Tunnel ? 11.8f : float(sceneBegins(i));
-    for (int k = 0; k < 12; ++k) {
-      const float t = first + k / 30.0f;
-      runFramePass(*played, t);
-      runFramePass(*fresh, t);
-      ASSERT_EQ(played->frameMemory, fresh->frameMemory) << Scenes[i].name << " at " << t;
-    }
-  }
-}

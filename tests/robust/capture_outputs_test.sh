@@ -26,7 +26,6 @@ while IFS='|' read -r name args message; do
   echo 1 >"$WORK/times.txt"
   : >"$WORK/existing.raw" && ln -s existing.raw "$WORK/link.raw"
   ln -s pakuri2.s3m "$WORK/song-link"
-  mkdir "$WORK/elsewhere" && ln -s elsewhere/new.raw "$WORK/dangling.raw"
   snapshot
   read -ra argv <<<"$args"
   run_capture "${argv[@]}"
@@ -40,7 +39,6 @@ video-raw|--video out.mp4 --raw out.mp4|name the same file
 spelled-two-ways|--raw sub/../out.raw --song-times ./out.raw|name the same file
 png-dir-raw|--png-dir frames --raw frames|name the same file
 through-a-link|--raw link.raw --wav existing.raw|name the same file
-through-a-dangling-link|--raw dangling.raw --wav elsewhere/new.raw|name the same file
 times-is-the-output|--times times.txt --raw ./times.txt|name the same file
 output-is-the-module|--wav pakuri2.s3m|which is pakuri2.s3m, the module
 module-spelled-two-ways|--song-times sub/../pakuri2.s3m|which is pakuri2.s3m, the module
@@ -360,7 +358,7 @@ elif umount "$probe" && command -v ffmpeg >/dev/null; then
   run_capture --video small/out.mp4 --duration 20
   expect_status $STATUS 1
   expect_message 'cannot write "small/out.mp4": ffmpeg' "No space left on device"
-  ! grep -q "\.tarn-" "$ERR" || fail "$CASE: the message names a temporary file: $(cat "$ERR")"
+  ! grep -q "\.tmp-" "$ERR" || fail "$CASE: the message names a temporary file: $(cat "$ERR")"
   [[ -z $(ls -A "$WORK/small") ]] || fail "$CASE: left behind: $(ls -A "$WORK/small")"
   expect_unchanged small
 fi

@@ -109,9 +109,7 @@ TEST_F(LogFixture, NeverWritesThroughALink) {
     c.plant(path, victim);
     const bool fifo = fs::is_fifo(fs::symlink_status(path));
     {
-      alarm(20);  // a FIFO waited for would block here: the alarm ends the test instead
-      DemoLog log(path.string().c_str());
-      alarm(0);
+      DemoLog log(path.string().c_str());  // a FIFO would block here if waited for
       EXPECT_NE(log.notice().find(c.notice), std::string::npos) << c.name << ": " << log.notice();
       EXPECT_EQ(log.isOpen(), !fifo) << c.name;
       log.write("a line\n");

@@ -13,14 +13,11 @@ trap 'rm -rf "$work"' EXIT
 cp "$assets"/*.tga "$assets"/pakuri2.s3m "$work"/
 cd "$work"
 
-# 100 song times inside each scene's interval, as the capture lists the scenes (the last
-# up to 20.5, past the demo's end).
-"$capture" --scenes >scenes.txt
-awk '{
-  high = $3 == "inf" ? 20.5 : $3
-  for (k = 0; k < 100; ++k) printf "%.10f\n", $2 + (high - $2) * k / 100
-}' scenes.txt >times.txt
-frames=$(($(wc -l <scenes.txt) * 100))
+# 100 song times inside each scene's interval: title, flash, tunnel, spheres, finale.
+awk 'BEGIN {
+  split("0 8 8.008 14 18", low); split("8 8.008 14 18 20.5", high)
+  for (s = 1; s <= 5; ++s) for (k = 0; k < 100; ++k) printf "%.10f\n", low[s] + (high[s] - low[s]) * k / 100
+}' >times.txt
 
 memcheck() {  # memcheck NAME COMMAND...
   local name=$1; shift
@@ -34,6 +31,6 @@ memcheck() {  # memcheck NAME COMMAND...
   grep -E 'ERROR SUMMARY|All heap blocks|definitely|indirectly|possibly|still reachable' "$name.memcheck" | sed "s/^/$name: /"
 }
 memcheck times "$capture" --times times.txt --raw frames.raw
-[[ $(stat -c %s frames.raw) == $((frames * 256000)) ]] || { echo "FAIL: not $frames frames" >&2; exit 1; }
+[[ $(stat -c %s frames.raw) == $((500 * 256000)) ]] || { echo "FAIL: not 500 frames" >&2; exit 1; }
 memcheck playing "$capture" --song-times song.txt --duration 2 --fps 30 --quiet
 echo "memcheck: no errors, no leaks"

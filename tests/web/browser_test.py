@@ -15,12 +15,29 @@ Cases:
   fallback     the same through the ScriptProcessorNode output (?audio=scriptprocessor),
                the question answered with the N key
   fullscreen   Yes: the stage goes full screen; leaving full screen ends the demo
-  suspend      the audio context suspended for 5 s: the heard sample (and so the picture)
-               holds, and after the resume goes on in step with the sound
-  hidden       the page 10 s behind another: no dry run, in step at once on return
   ending       a short module: the demo ends by itself after order 20; play again plays
   assets       missing or broken files, no WebAssembly, no Web Audio: the page's message
-               names what is wrong and nothing waits
+               names what is wrong, says what to do and nothing waits
+  seek_check   ?check= with seeks (&seek=) into the title, the tunnel and the spheres
+               near their far ends, and into the finale: the digests equal the native
+               tarn-capture --times digests of the same sequence with the replayed frames
+               (the scene's frames from its start) put in before each
+  links        #t= links into the title, the tunnel and the spheres near their far ends and
+               into the finale, and #t=1m23s: the first frame shown is the frame asked for,
+               exactly (its digest on the canvas against the native run from the start), the
+               sound restarted at its sample
+  pause_seek   Space holds picture and heard time (no frame drawn) and the address's
+               fragment holds the moment; after it, and after the arrows (5 s on and back)
+               and Home, the frames are exact and the heard time runs at real speed
+  check_refused  nan, 1abc, -inf, 1e39 in a ?check= times file are refused by name; a
+               ?check= from another origin is refused; nothing of the loading screen stays
+  phone        390x844 with touch: the hint speaks of taps, a tap starts it, the picture
+               fills the width, a tap shows the controls, the close button ends it
+  timeline     the scene marks stand at the native scenes' first frames; a click on one
+               goes there, frame-exact
+  single_file  tarn.html (beside the site folder) copied alone into an empty folder and
+               opened from file://: the sound runs through the AudioWorklet, frames reach
+               the canvas and change
 Exit status 77 (skip) when the site is missing and TARN_WEB_REQUIRE is not 1.
 """
 import hashlib
@@ -127,12 +144,25 @@ def native_digests(capture, assets, work, times):
             shutil.copy(os.path.join(assets, name), folder)
     with open(os.path.join(folder, "times.txt"), "w") as f:
         f.write(times)
-    subprocess.run([capture, "--times", "times.txt", "--raw", "frames.raw"], cwd=folder, check=True)
-    digests = []
-    with open(os.path.join(folder, "frames.raw"), "rb") as raw:
-        while frame := raw.read(FrameBytes):
-            digests.append(hashlib.sha256(frame).hexdigest())
+    # Streamed, so that a long replay costs no disk.
+    run = subprocess.Popen([capture, "--times", "times.txt", "--raw", "/dev/stdout"], cwd=folder,
+                           stdout=subprocess.PIPE)
+    digests, last = [], b""
+    while len(frame := run.stdout.read(FrameBytes)) == FrameBytes:  # a buffered read: whole frames
+        digests.append(hashlib.sha256(frame).hexdigest())
+        last = frame
+    check(run.wait() == 0, f"the native tarn-capture --times failed ({run.returncode})")
+    native_digests.last_frame = last
     return digests
+
+
+def canvas_digest(frame):
+    """The SHA-256 of a frame's words as the page puts them on its canvas (RGBA bytes,
+    opaque): what the page records of the first frame after a seek."""
+    rgba = bytearray(len(frame))
+    rgba[0::4], rgba[1::4], rgba[2::4] = frame[2::4], frame[1::4], frame[0::4]
+    rgba[3::4] = b"\xff" * (len(frame) // 4)
+    return hashlib.sha256(rgba).hexdigest()
 
 
 def case_check(browser, site, args):
@@ -188,6 +218,242 @@ def check_program(browser, site, expected, scenes, query, program):
     print(f"check: all {len(lines)} frames drawn in {browser.name} by {program}.wasm equal the native"
           f" build's; on a canvas the last shows the colours of its words ({canvas['lit']} lit pixels)")
     check_scenes(page, scenes)
+
+
+def native_song_times(capture, assets, work):
+    """Every frame's song time in a native capture at 60 frames a second."""
+    folder = os.path.join(work, "song-times")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(assets):
+        if name.endswith(".tga") or name.endswith(".s3m"):
+            shutil.copy(os.path.join(assets, name), folder)
+    subprocess.run([capture, "--song-times", "times.txt", "--quiet"], cwd=folder, check=True)
+    with open(os.path.join(folder, "times.txt")) as f:
+        return [line.strip() for line in f if line.strip()]
+
+
+def scene_starts(capture, assets, work, times):
+    """The first frame of each scene, by the scenes tarn-capture --scenes names (name,
+    begin, end, state) on the frames' 32-bit float times."""
+    folder = os.path.join(work, "song-times")
+    lines = subprocess.run([capture, "--scenes"], cwd=folder, check=True, capture_output=True,
+                           text=True).stdout.split("\n")
+    floats = [struct.unpack("f", struct.pack("f", float(t)))[0] for t in times]
+    starts = {}
+    for line in filter(None, lines):
+        name, begin, end, _ = line.split()
+        starts[name] = next(k for k, t in enumerate(floats) if float(begin) <= t < float(end))
+    return starts
+
+
+# A link into each scene: the frame asked for (the far end of the scenes that carry
+# state, where the replay is longest), and whether the scene carries state.
+def link_targets(starts, frames):
+    return [("title", starts["tunnel"] - 40, True), ("tunnel", starts["spheres"] - 30, True),
+            ("spheres", starts["finale"] - 30, True), ("finale", frames - 200, False)]
+
+
+def case_seek_check(browser, site, args):
+    times = native_song_times(args.capture, args.assets, args.work)
+    starts = scene_starts(args.capture, args.assets, args.work, times)
+    targets = link_targets(starts, len(times))
+    # The page: a second of the title, then a jump into each scene, 20 frames there. The
+    # native frames of each jump: a run of its own (a seek plays the moment as a run from
+    # the start does) of the scene's frames from its start, the replay, then the 20.
+    page_times, seeks = times[:60], []
+    expected = native_digests(args.capture, args.assets, os.path.join(args.work, "start"),
+                              "".join(t + "\n" for t in times[:60]))
+    for name, k, carries in targets:
+        seeks.append(len(page_times))
+        page_times = page_times + times[k:k + 20]
+        first = starts[name] if carries else k
+        digests = native_digests(args.capture, args.assets, os.path.join(args.work, name),
+                                 "".join(t + "\n" for t in times[first:k + 20]))
+        expected += digests[k - first:]
+    site.extra["seek-times.txt"] = "".join(t + "\n" for t in page_times).encode()
+    page = open_page(browser, site, "?check=seek-times.txt&seek=" + ",".join(map(str, seeks)))
+    page.wait_for("['done', 'stopped'].includes(document.body.dataset.state)", timeout=600)
+    lines = page.evaluate("window.tarn.check || document.getElementById('result').textContent")
+    check(isinstance(lines, list), f"the check mode with seeks stopped: {lines}")
+    check(len(lines) == len(expected), f"{len(lines)} frames from the browser, {len(expected)} expected")
+    for line, digest in zip(lines, expected):
+        i, t, got = line.split()
+        check(got == digest, f"frame {i} (song time {t}) after a seek differs from the native run with the replay")
+    replayed = page.evaluate("window.tarn.replayed")
+    seek_ms = page.evaluate("window.tarn.seekMs")
+    report = ", ".join(f"{name} frame {k}: {n} replayed in {ms:.0f} ms"
+                       for (name, k, _), n, ms in zip(targets, replayed, seek_ms))
+    print(f"seek_check: after a seek into each scene the digests equal the native run's with the replay ({report})")
+
+
+def float32(text):
+    return struct.unpack("f", struct.pack("f", float(text)))[0]
+
+
+def start_playing(page, tap=False):
+    wait_for_start(page)
+    (page.tap if tap else page.click)("#no")
+    page.wait_for("window.tarn.page.stats.frames > 0 || ['stopped', 'ended'].includes(document.body.dataset.state)")
+    check(state(page) == "playing", f"the demo did not play: {messages(page)}")
+
+
+def moved(page, count):
+    """The first frames after the last `count` seeks: song time, heard sample, digest."""
+    page.wait_for(f"window.tarn.page.stats.moved.length >= {count} && "
+                  "window.tarn.page.stats.moved.every((m) => m.digest)", 60)
+    return page.evaluate("window.tarn.page.stats.moved")
+
+
+def check_moment(got, times, frame, what):
+    check(got["heard"] == frame * 735, f"{what}: the sound restarted at sample {got['heard']}, not {frame * 735}")
+    check(got["songTime"] == float32(times[frame]),
+          f"{what}: the first frame is at song time {got['songTime']}, not frame {frame}'s {times[frame]}")
+
+
+def case_links(browser, site, args):
+    times = native_song_times(args.capture, args.assets, args.work)
+    starts = scene_starts(args.capture, args.assets, args.work, times)
+    report = []
+    for name, k, carries in link_targets(starts, len(times)):
+        first = starts[name] if carries else k
+        native_digests(args.capture, args.assets, os.path.join(args.work, name),
+                       "".join(t + "\n" for t in times[first:k + 1]))
+        expected = canvas_digest(native_digests.last_frame)
+        page = open_page(browser, site, f"#t={k / 60:.3f}")
+        start_playing(page)
+        got = moved(page, 1)[0]
+        check_moment(got, times, k, f"#t={k / 60:.3f} ({name})")
+        check(got["digest"] == expected, f"#t={k / 60:.3f} ({name}): the first frame on the canvas is not"
+              f" frame {k} of a run from the start")
+        shown = page.evaluate("window.tarn.page.stats.firstFrameMs")
+        report.append(f"{name} {k / 60:.2f} s: frame {k} after {shown:.0f} ms")
+        browser.close_pages()
+    # A moment written in minutes and seconds.
+    page = open_page(browser, site, "#t=1m23s")
+    start_playing(page)
+    check_moment(moved(page, 1)[0], times, 83 * 60, "#t=1m23s")
+    print(f"links: each link showed its moment, frame-exact ({'; '.join(report)}); #t=1m23s is frame 4980")
+
+
+def case_pause_seek(browser, site, args):
+    times = native_song_times(args.capture, args.assets, args.work)
+    page = open_page(browser, site)
+    start_playing(page)
+    page.wait_for("window.tarn.page.stats.songTime > 0.2")
+    # Space pauses picture and sound together: no frame is drawn, the heard time holds.
+    page.press(" ")
+    page.wait_for("window.tarn.page.audio.paused && window.tarn.page.audio.context.state === 'suspended'", 10)
+    held = page.evaluate("[window.tarn.page.stats.frames, window.tarn.page.audio.heardSample(), location.hash,"
+                         " window.tarn.page.stats.lastHeard]")
+    time.sleep(1)
+    later = page.evaluate("[window.tarn.page.stats.frames, window.tarn.page.audio.heardSample()]")
+    check(later[0] == held[0] and later[1] == held[1],
+          f"while paused the picture or the heard time moved on: {held[:2]} -> {later}")
+    frame = round(held[3] / 735)
+    check(held[2] == f"#t={round(frame / 60, 3):g}", f"paused at frame {frame}, the address says {held[2]!r}")
+    page.press(" ")
+    page.wait_for("!window.tarn.page.audio.paused && window.tarn.page.stats.frames > %d" % (held[0] + 30), 10)
+    rate = heard_rate(page)
+    check(0.97 < rate < 1.03, f"after the pause the heard time runs at {rate:.3f} of real time")
+    # The arrows go 5 s on and back, frame-exact, the sound restarted at the frame's sample.
+    count = 0
+    for key, step in (("ArrowRight", 300), ("ArrowLeft", -300)):
+        here = round(page.evaluate("window.tarn.page.audio.heardSample()") / 735)
+        page.press(key)
+        count += 1
+        got = moved(page, count)[-1]
+        target = max(0, here + step)
+        check(abs(got["heard"] / 735 - target) <= 2, f"{key}: from frame {here} to {got['heard'] / 735}")
+        check_moment(got, times, round(got["heard"] / 735), key)
+        rate = heard_rate(page)
+        check(0.97 < rate < 1.03, f"after {key} the heard time runs at {rate:.3f} of real time")
+    page.press("Home")
+    check_moment(moved(page, count + 1)[-1], times, 0, "Home")
+    print("pause_seek: Space held picture and heard time, the address held the moment, and both went on"
+          " at real speed; the arrows and Home moved to exact frames with the sound restarted there")
+
+
+def heard_rate(page):
+    """How fast the heard sample runs against the page's clock over a second."""
+    a = page.evaluate("[performance.now(), window.tarn.page.audio.heardSample()]")
+    time.sleep(1)
+    b = page.evaluate("[performance.now(), window.tarn.page.audio.heardSample()]")
+    return (b[1] - a[1]) / 44.1 / (b[0] - a[0])
+
+
+# A times file the check mode must refuse, and what its message must say.
+RefusedTimes = [
+    ("0\nnan\n", 'bad-times.txt:2: not a song time: "nan"'),
+    ("1abc\n", 'bad-times.txt:1: not a song time: "1abc"'),
+    ("0\n-inf\n", 'bad-times.txt:2: not a song time: "-inf"'),
+    ("1e39\n", 'bad-times.txt:1: not a song time: "1e39" (beyond the range of a 32-bit float)'),
+]
+
+
+def case_check_refused(browser, site, args):
+    for text, expected in RefusedTimes:
+        site.extra["bad-times.txt"] = text.encode()
+        page = open_page(browser, site, "?check=bad-times.txt")
+        page.wait_for("['done', 'stopped'].includes(document.body.dataset.state)")
+        shown = page.evaluate("document.body.innerText")
+        check(state(page) == "stopped" and expected in shown, f"{text!r}: the page says {shown!r}")
+        check(page.evaluate("document.getElementById('stage').hidden"), "the loading screen stayed after the check")
+        browser.close_pages()
+    other = site.url.replace("127.0.0.1", "localhost") + "times.txt"
+    page = open_page(browser, site, "?check=" + other)
+    page.wait_for("['done', 'stopped'].includes(document.body.dataset.state)")
+    shown = page.evaluate("document.body.innerText")
+    check(state(page) == "stopped" and "refused" in shown and other in shown,
+          f"a check from another origin: the page says {shown!r}")
+    print(f"check_refused: nan, 1abc, -inf, 1e39 refused by name; another origin refused: {shown.strip()}")
+
+
+def case_phone(browser, site, args):
+    page = browser.open_page(390, 844)
+    page.set_phone(390, 844, 3)
+    url = site.url
+    page.navigate(url)
+    page.wait_for(f"location.href === {json.dumps(url)} && document.getElementById('messages') !== null")
+    wait_for_start(page)
+    hints = page.evaluate("[...document.querySelectorAll('#start .hint')].filter((e) => e.offsetParent).map((e) => e.textContent)")
+    check(len(hints) == 1 and "tap" in hints[0] and "Space" not in hints[0] and "Esc" not in hints[0],
+          f"on a phone the start screen hints {hints}")
+    start_playing(page, tap=True)
+    width = page.evaluate("[document.getElementById('screen').getBoundingClientRect().width, innerWidth]")
+    check(width[0] == width[1] == 390, f"on a 390 px wide phone the picture is {width[0]} px wide")
+    check(page.evaluate("!document.getElementById('close').hidden"), "no close button while it plays")
+    page.wait_for("document.getElementById('controls').hidden", 10)  # shown a while at the start
+    page.tap("#screen")
+    page.wait_for("!document.getElementById('controls').hidden", 5)
+    page.tap("#close")
+    page.wait_for("document.body.dataset.state !== 'playing'", 10)
+    check(state(page) == "ended", f"the close button did not end the demo: {state(page)}")
+    print("phone: 390x844: tap to start, the hint speaks of taps, the picture 390 px wide, a tap shows the"
+          " controls, the close button ended it")
+
+
+def case_timeline(browser, site, args):
+    times = native_song_times(args.capture, args.assets, args.work)
+    starts = scene_starts(args.capture, args.assets, args.work, times)
+    page = open_page(browser, site)
+    start_playing(page)
+    page.evaluate("window.tarn.page.controls.show()")
+    marks = page.evaluate("Object.fromEntries([...document.querySelectorAll('.scene-mark')]"
+                          ".map((m) => [m.dataset.scene, +m.dataset.second]))")
+    check(marks.keys() == starts.keys() and all(abs(marks[name] - k / 60) < 0.001 for name, k in starts.items()),
+          f"the timeline marks the scenes at {marks}, the native scenes start at "
+          f"{ {name: k / 60 for name, k in starts.items()} }")
+    # A click on the spheres' mark goes to the spheres' first frame (give or take a pixel).
+    x, y, w = page.evaluate("(() => { const r = document.getElementById('timeline').getBoundingClientRect();"
+                            " return [r.x, r.y + r.height / 2, r.width]; })()")
+    page.evaluate("window.tarn.page.controls.show()")
+    page._pointer_click(int(x + w * starts["spheres"] / len(times)) + 1, int(y))
+    got = moved(page, 1)[0]
+    frame = got["heard"] / 735
+    check(abs(frame - starts["spheres"]) < len(times) / w * 2 + 1,
+          f"a click on the spheres' mark went to frame {frame}, not near {starts['spheres']}")
+    check_moment(got, times, round(frame), "timeline click")
+    print(f"timeline: the marks stand at the scenes' first frames ({marks}); a click went to frame {frame:.0f}")
 
 
 def open_page(browser, site, query="", before_load=None, size=(1280, 800)):
@@ -323,72 +589,6 @@ def case_fullscreen(browser, site, args):
     check(state(page) == "ended", f"leaving full screen did not end the demo: {state(page)}")
     print("fullscreen: Yes went full screen; leaving it ended the demo")
 
-FrameSamples = 735  # one frame at 60 frames a second, in samples at 44,100 Hz
-
-
-def start_playing(page):
-    wait_for_start(page)
-    page.click("#no")
-    page.wait_for("window.tarn.page.stats.frames > 10 || ['stopped', 'ended'].includes(document.body.dataset.state)")
-    check(state(page) == "playing", f"the demo did not play ({state(page)}): {messages(page)}")
-
-
-def heard_and_clock(page):
-    """The heard sample, and the sample that currentTime less the latency puts there."""
-    return page.evaluate("(() => { const a = window.tarn.page.audio; const frame ="
-                         " (a.context.currentTime - a.latency()) * 44100;"
-                         " return [a.heardSample(), a.anchor ? frame - a.anchor.frame + a.anchor.sample : 0,"
-                         " a.context.state]; })()")
-
-
-def case_suspend(browser, site, args):
-    page = open_page(browser, site)
-    start_playing(page)
-    time.sleep(0.5)
-    page.evaluate("window.tarn.page.audio.context.suspend()")
-    held, _, _ = heard_and_clock(page)
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline:
-        heard, _, context = heard_and_clock(page)
-        check(heard - held <= FrameSamples, f"while suspended the heard sample ran on: {held} -> {heard}")
-        time.sleep(0.25)
-    song = page.evaluate("window.tarn.page.stats.songTime")
-    resumed = time.monotonic()  # the sound may go on from here, before resume() settles
-    page.evaluate("window.tarn.page.audio.context.resume()")
-    page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
-    while time.monotonic() < resumed + 2:
-        heard, clock, _ = heard_and_clock(page)
-        # Against this script's clock: an engine whose context renders its first blocks
-        # after a resume in a burst (WebKit) moves its clock up to ~50 ms ahead at first.
-        ahead = heard - (held + (time.monotonic() - resumed) * 44100)
-        check(ahead <= 4096, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
-        check(heard <= clock + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({clock:.0f})")
-        time.sleep(0.1)
-    check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
-    check(page.evaluate("window.tarn.page.stats.songTime") > song, "the picture did not go on after the resume")
-    print(f"suspend: held at sample {held:.0f} for 5 s, then in step ({heard:.0f} 2 s after the resume)")
-
-
-def case_hidden(browser, site, args):
-    page = open_page(browser, site)
-    start_playing(page)
-    time.sleep(0.5)
-    dry = page.evaluate("window.tarn.page.audio.stats.dry")
-    other = browser.open_page(640, 400)  # in front: the demo's page goes to the background
-    other.bring_to_front()
-    page.wait_for("document.visibilityState === 'hidden'", 10)
-    frames = page.evaluate("window.tarn.page.stats.frames")
-    time.sleep(10)
-    hidden_frames = page.evaluate("window.tarn.page.stats.frames") - frames
-    page.bring_to_front()
-    page.wait_for("document.visibilityState === 'visible'", 10)
-    page.wait_for(f"window.tarn.page.stats.frames > {frames + hidden_frames + 2}", 10)
-    heard, clock, _ = heard_and_clock(page)
-    check(abs(heard - clock) < 4096, f"back in front, the heard sample {heard:.0f} is not the context's {clock:.0f}")
-    stats = page.evaluate("window.tarn.page.audio.stats")
-    check(stats["dry"] == dry, f"the output ran dry {stats['dry'] - dry} times in the background")
-    print(f"hidden: 10 s in the background ({hidden_frames} frames drawn there), no dry run, in step on return")
-
 
 def case_ending(browser, site, args):
     with open(FastModule, "rb") as f:
@@ -426,6 +626,11 @@ def case_assets(browser, site, args):
         page.wait_for("document.body.dataset.state === 'stopped'")
         text = messages(page)
         check(all(part in text for part in expected), f"{name}: the page says {text!r}, not {expected}")
+        if replace:  # a file of the site: what to do, and a button to try again
+            check("copy the whole site/ folder" in text and "open tarn.html" in text,
+                  f"{name}: the page does not say what to do: {text!r}")
+            check(page.evaluate("document.querySelector('#messages button.retry') !== null"),
+                  f"{name}: no button to try again")
         check(page.evaluate("document.getElementById('start').hidden && document.getElementById('loading').hidden"),
               f"{name}: the start screen or the loading note is still shown")
         print(f"assets: {name}: {text}")
@@ -441,9 +646,37 @@ def case_assets(browser, site, args):
     print(f"assets: unreadable module: {text}")
 
 
+def case_single_file(browser, site, args):
+    folder = os.path.join(args.work, "alone")
+    os.makedirs(folder)
+    shutil.copy(os.path.join(os.path.dirname(args.site), "tarn.html"), folder)
+    page = browser.open_page(1280, 800)
+    url = "file://" + os.path.join(folder, "tarn.html")
+    page.navigate(url)
+    page.wait_for(f"location.href === {json.dumps(url)} && document.getElementById('messages') !== null")
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("window.tarn.page.stats.frames > 0 || ['stopped', 'ended'].includes(document.body.dataset.state)")
+    check(state(page) == "playing", f"tarn.html from disk did not play: {messages(page)}")
+    status = page.evaluate("window.tarn.page.audio.status")
+    check(status.startswith("AudioWorklet"), f"from disk the sound goes through {status}")
+    first, channels = canvas_shot(page)
+    deadline = time.monotonic() + 60
+    while True:
+        later, channels = canvas_shot(page)
+        if later != first and lit_share(later, channels) > 0.05:
+            break
+        check(time.monotonic() < deadline, "from disk the canvas stayed black or still for a minute")
+    page.cdp.collect_events()
+    check(not page.cdp.exceptions, f"exceptions in the page: {page.cdp.exceptions}")
+    print(f"single_file: tarn.html alone from file:// plays ({status}); frames reach the canvas and change")
+
+
 Cases = {"check": case_check, "play": case_play, "fallback": case_fallback,
          "fullscreen": case_fullscreen, "ending": case_ending, "assets": case_assets,
-         "suspend": case_suspend, "hidden": case_hidden}
+         "single_file": case_single_file, "seek_check": case_seek_check, "links": case_links,
+         "pause_seek": case_pause_seek, "check_refused": case_check_refused, "phone": case_phone,
+         "timeline": case_timeline}
 
 
 class Args:

@@ -115,7 +115,8 @@ class WebDriverActions:
 
 # Chromium ----------------------------------------------------------------------------
 
-KeyCodes = {"Escape": ("Escape", 27), "Enter": ("Enter", 13), " ": ("Space", 32)}
+KeyCodes = {"Escape": ("Escape", 27), "Enter": ("Enter", 13), " ": ("Space", 32),
+            "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39), "Home": ("Home", 36)}
 
 
 class ChromiumPage(Page):
@@ -148,13 +149,22 @@ class ChromiumPage(Page):
             "scale": width / box[2] if width else 1}})
         return base64.b64decode(shot["data"])
 
-    def bring_to_front(self):
-        self.send("Page.bringToFront")
-        self.cdp.browser.send("Target.activateTarget", {"targetId": self.cdp.target})
-
     def set_viewport(self, width, height, scale=1):
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+
+    def set_phone(self, width, height, scale):
+        """A phone's screen: a mobile viewport with a touch screen (Chromium only)."""
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def tap(self, selector):
+        """A touch on the centre of the element: a user gesture (Chromium only)."""
+        x, y = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                             ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
 
 class ChromiumBrowser:
@@ -304,9 +314,6 @@ class FirefoxPage(Page):
     def set_viewport(self, width, height, scale=1):
         self.browser.send("browsingContext.setViewport", {
             "context": self.context, "viewport": {"width": width, "height": height}, "devicePixelRatio": scale})
-
-    def bring_to_front(self):
-        self.browser.send("browsingContext.activate", {"context": self.context})
 
     def close(self):
         self.browser.send("browsingContext.close", {"context": self.context})

@@ -14,7 +14,6 @@
 #include <random>
 #include <system_error>
 
-#include "link_target.h"
 #include "posix_io.h"
 #include "stop_signal.h"
 
@@ -51,6 +50,19 @@ int linkUnnamed(int fd, int folder, const std::string& name) {
   if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   if (errno != ENOENT) return -1;  // no /proc: the call that needs no path
   return linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH);
+}
+
+// Where output path leads: the file a link (or a chain of them) points to.
+std::string followLinks(fs::path path, bool& followed) {
+  followed = false;
+  std::error_code ec;
+  for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++depth) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+    followed = true;
+  }
+  return path.string();
 }
 
 // A stream onto a device or pipe whose writes wait in poll, a tenth of a second at a
@@ -153,7 +165,7 @@ std::string OutputFile::create(bool allowDirect, bool named) {
     if (folder_.empty()) folder_ = "/tmp";
     named = true;
   } else {
-    const fs::path target(linkTarget(finalPath_, followed));
+    const fs::path target(followLinks(finalPath_, followed));
     folder_ = target.parent_path().empty() ? "." : target.parent_path().string();
     name_ = target.filename().string();
   }

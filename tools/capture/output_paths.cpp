@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/pictures.h"
-#include "link_target.h"
 
 namespace fs = std::filesystem;
 
@@ -16,10 +15,8 @@ namespace {
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-  // A dangling link leads where its output will be written.
-  bool followed = false;
-  const fs::path canonicalA = fs::weakly_canonical(fs::absolute(linkTarget(a, followed), ec), ec);
-  const fs::path canonicalB = fs::weakly_canonical(fs::absolute(linkTarget(b, followed), ec), ec);
+  const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ec), ec);
   return !ec && canonicalA == canonicalB;
 }
 

@@ -86,8 +86,10 @@ class TarnAudio {
     this.started = this.context.resume();
     const worklet = this.context.audioWorklet;
     if (worklet && !options.scriptProcessor) {
-      this.workletReady = worklet.addModule('sample_queue.js')
-          .then(() => worklet.addModule('audio_worklet.js'))
+      // In the one-file page the scripts come from the page itself (carried_files.js).
+      const url = (name) => (typeof CarriedFiles === 'object' ? CarriedFiles.scriptUrl(name) : name);
+      this.workletReady = worklet.addModule(url('sample_queue.js'))
+          .then(() => worklet.addModule(url('audio_worklet.js')))
           .then(() => true, (error) => {
             console.warn(`tarn: the AudioWorklet did not load (${error.message}); using a ScriptProcessorNode`);
             return false;

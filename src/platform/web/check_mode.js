@@ -2,14 +2,19 @@
 // list of song times, with no sound and no presentation.
 //
 //   ?check            the whole song (every 1/60 of an order from 0 to 20.05); or
-//   ?check=URL        the song times in a file, one per line (a tarn-capture --times file):
-//                     each frame's SHA-256 of its 64,000 words, taken from wasm memory
-//                     with the top byte that a canvas cannot hold, in <pre id="result">
-//                     as "index time digest" lines; window.tarn.check has them too, and
-//                     window.tarn.canvasCheck how the last frame came out on a canvas
+//   ?check=URL        the song times in a file, one per line (a tarn-capture --times file,
+//                     read by the same grammar, in the program): each frame's SHA-256 of
+//                     its 64,000 words, taken from wasm memory with the top byte that a
+//                     canvas cannot hold, in <pre id="result"> as "index time digest"
+//                     lines; window.tarn.check has them too, and window.tarn.canvasCheck
+//                     how the last frame came out on a canvas
+//   &seek=I[,J...]    before the frames of those indices, a seek to their song time as a
+//                     link makes it: the state the scene carries replayed from where the
+//                     scene starts, in 1/60 s steps (window.tarn.replayed: how many)
 //   ?bench            the whole song twice, fresh each time; the second run's cost of one
 //                     frame pass per scene (mean, median, worst, in ms), and the start-up
 //                     (pictures and tables) of each run: the first in unoptimised code
+// A URL must be of the page's own site (same origin); any other is refused.
 // body[data-state] becomes "done" (or "stopped" with a message) at the end.
 'use strict';
 
@@ -21,11 +26,40 @@ function wholeSongTimes() {
   return times;
 }
 
-async function songTimes(url) {
-  if (!url) return wholeSongTimes();
-  const response = await fetch(url);
+// The times file's address, when it is of the page's own site.
+function sameOriginUrl(url) {
+  let address;
+  try {
+    address = new URL(url, location.href);
+  } catch (error) {
+    throw new Error(`refused: "${url}" is not an address`);
+  }
+  if (address.origin === 'null' || address.origin !== location.origin) {
+    throw new Error(`refused: the song times "${url}" are not on this page's own site ` +
+        `(${location.origin}); ?check= and ?bench= read only addresses of the same origin`);
+  }
+  return address.href;
+}
+
+// The song times of the file at url, read by the program with tarn-capture's grammar.
+async function songTimes(module, url) {
+  if (!url) return wholeSongTimes().map(Number);
+  const address = sameOriginUrl(url);
+  const response = await fetch(address);
   if (!response.ok) throw new Error(`cannot load the song times "${url}": ${response.status} ${response.statusText}`);
-  return (await response.text()).split('\n').map((line) => line.trim()).filter((line) => line !== '');
+  module.FS.writeFile('/check-times.txt', new Uint8Array(await response.arrayBuffer()));
+  const count = module.ccall('tarn_check_read_times', 'number', ['string', 'string'], ['/check-times.txt', url]);
+  if (count < 0) throw new Error(module.UTF8ToString(module._tarn_check_problem()));
+  return Array.from({length: count}, (_, i) => module._tarn_check_time(i));
+}
+
+// The indices before which the check seeks (&seek=I,J).
+function seekIndices() {
+  const text = params.get('seek');
+  if (text === null) return new Set();
+  const indices = text.split(',').map((part) => part.trim());
+  if (!indices.every((part) => /^\d+$/.test(part))) throw new Error(`refused: seek=${text} is not a list of frame indices`);
+  return new Set(indices.map(Number));
 }
 
 function hex(buffer) {
@@ -40,10 +74,25 @@ function beginFrames(module) {
 async function checkFrames(module, times) {
   if (!(window.crypto && crypto.subtle)) throw new Error('this page needs crypto.subtle (serve it from 127.0.0.1 or https)');
   beginFrames(module);
+  const seeks = seekIndices();
   const lines = [];
   let pointer = 0;
+  window.tarn.replayed = [];
+  window.tarn.seekMs = [];
+  if (seeks.size > 0) {  // the song timed first, so that the seeks' times are the replays'
+    const started = performance.now();
+    if (module._tarn_web_song_frames() === 0) throw new Error('the module "pakuri2.s3m" cannot be read, so the frames cannot be timed');
+    window.tarn.songMapMs = performance.now() - started;
+  }
   for (let i = 0; i < times.length; ++i) {
-    pointer = module._tarn_check_frame(parseFloat(times[i]));
+    if (seeks.has(i)) {
+      const started = performance.now();
+      const replayed = module._tarn_check_seek(times[i]);
+      if (replayed < 0) throw new Error(module.UTF8ToString(module._tarn_check_problem()));
+      window.tarn.replayed.push(replayed);
+      window.tarn.seekMs.push(performance.now() - started);
+    }
+    pointer = module._tarn_check_frame(times[i]);
     // digest() copies the bytes before it returns, so the next pass may reuse them.
     const digest = crypto.subtle.digest('SHA-256', module.HEAPU8.subarray(pointer, pointer + FrameBytes));
     lines.push(`${i} ${times[i]} ${hex(await digest)}`);
@@ -94,8 +143,7 @@ function benchFrames(module, times) {
     const started = performance.now();
     beginFrames(module);
     const startUp = performance.now() - started;
-    for (const text of times) {
-      const t = parseFloat(text);
+    for (const t of times) {
       const before = performance.now();
       module._tarn_check_frame(t);
       const cost = performance.now() - before;
@@ -115,7 +163,7 @@ async function runCheckMode(module, mode, url) {
   element('stage').hidden = true;
   document.body.appendChild(out);
   try {
-    const times = await songTimes(url);
+    const times = await songTimes(module, url);
     if (mode === 'check') {
       const lines = await checkFrames(module, times);
       window.tarn.check = lines;

@@ -18,33 +18,129 @@ const ClockRecordFrames = 3600;  // a minute of frames' clock readings is kept (
 const element = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
 
-function showMessage(text) {
-  const box = document.createElement('p');
+// A message on the page (and the console); advice, when given, says what to do, and
+// retry adds a button that loads the page again.
+function showMessage(text, advice = '', retry = false) {
+  const box = document.createElement('div');
   box.className = 'message';
-  box.textContent = text;
+  const line = document.createElement('p');
+  line.textContent = text;
+  box.appendChild(line);
+  if (advice) {
+    const what = document.createElement('p');
+    what.className = 'advice';
+    what.textContent = advice;
+    box.appendChild(what);
+  }
+  if (retry) {
+    const button = document.createElement('button');
+    button.className = 'retry';
+    button.textContent = 'try again';
+    button.onclick = () => location.reload();
+    box.appendChild(button);
+  }
   element('messages').appendChild(box);
   element('loading').hidden = true;
-  console.error(`tarn: ${text}`);
+  console.error(`tarn: ${text}${advice ? ' ' + advice : ''}`);
+}
+
+// What to do when a file of the site cannot be had, said after the reason.
+const SiteAdvice = 'The page needs every file of the site folder beside it: copy the whole ' +
+    'site/ folder to the server, or open tarn.html, which holds everything in one file.';
+
+// A failure to load: the message names the file and the reason, and says what to do.
+class LoadError extends Error {}
+
+// The loading line: bytes of the total (the sizes the build wrote into file_sizes.json),
+// or what the page is doing.
+class LoadingProgress {
+  constructor() {
+    this.total = 0;
+    this.got = 0;
+  }
+
+  // The sizes are those of the SIMD program's files; with the plain one the line counts
+  // the bytes alone.
+  async fetchSizes(program) {
+    try {
+      const response = await fetch('file_sizes.json');
+      if (response.ok && program === 'tarn') this.total = Object.values(await response.json()).reduce((a, b) => a + b, 0);
+    } catch (error) {
+      // Without the sizes the line counts the bytes alone.
+    }
+    this.show();
+  }
+
+  add(bytes) {
+    this.got += bytes;
+    this.show();
+  }
+
+  show(text) {
+    const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+    element('loading').textContent = text ||
+        (this.total > 0 ? `loading\u2026 ${megabytes(Math.min(this.got, this.total))} of ${megabytes(this.total)} MB`
+                        : `loading\u2026 ${megabytes(this.got)} MB`);
+  }
+}
+
+// A response's body, counted into progress as it arrives.
+async function readCounted(response, progress) {
+  if (!response.body || !response.body.getReader) {
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    progress.add(bytes.length);
+    return bytes;
+  }
+  const reader = response.body.getReader();
+  const parts = [];
+  let length = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    parts.push(value);
+    length += value.length;
+    progress.add(value.length);
+  }
+  const bytes = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
 }
 
 // Fetches one asset; resolves to its bytes, or rejects with a message naming it.
-async function fetchAsset(name, kind) {
+async function fetchAsset(name, kind, progress) {
   let response;
   try {
     response = await fetch(name);
   } catch (error) {
-    throw new Error(`cannot load ${kind} "${name}": ${error.message}`);
+    throw new LoadError(`cannot load ${kind} "${name}": ${error.message}`);
   }
   if (!response.ok) {
-    throw new Error(`cannot load ${kind} "${name}": the server answered ${response.status} ${response.statusText}`.trim());
+    throw new LoadError(`cannot load ${kind} "${name}": the server answered ${response.status} ${response.statusText}`.trim());
   }
-  const bytes = new Uint8Array(await response.arrayBuffer());
+  const bytes = await readCounted(response, progress);
   if (kind === 'picture' && bytes.length < PictureFileBytes) {
-    throw new Error(`picture "${name}" is ${bytes.length.toLocaleString('en')} bytes, shorter than ` +
+    throw new LoadError(`picture "${name}" is ${bytes.length.toLocaleString('en')} bytes, shorter than ` +
         `the ${PictureFileBytes.toLocaleString('en')} of a 320x200 picture: the file on the server is not whole`);
   }
-  if (kind === 'module' && bytes.length === 0) throw new Error(`module "${name}" is empty on the server`);
+  if (kind === 'module' && bytes.length === 0) throw new LoadError(`module "${name}" is empty on the server`);
   return bytes;
+}
+
+// The one-file page makes the pictures and the module with the generator in its program
+// (made_assets.cpp), a file at a time.
+async function makeAssets(module, progress) {
+  const count = module._tarn_web_made_asset_count();
+  for (let i = 0; ; ++i) {
+    progress.show(`making the pictures and the music\u2026 ${i} of ${count}`);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const made = module._tarn_web_make_asset(i);
+    if (made === 0) return;
+    if (made < 0) throw new Error(module.UTF8ToString(module._tarn_web_made_asset_problem()));
+  }
 }
 
 // The demo's log file is a device whose lines go to the console as they are written.
@@ -81,34 +177,52 @@ function programName() {
   return WebAssembly.validate(SimdProbe) ? 'tarn' : 'tarn-plain';
 }
 
-// Compiles the program as it downloads where the server names its type (application/wasm).
-async function instantiateProgram(imports, program) {
+// Compiles the program as it downloads where the server names its type (application/wasm);
+// the one-file page unpacks the program it carries (the SIMD one only, to keep it small).
+async function instantiateProgram(imports, program, progress) {
   const name = `${program}.wasm`;
+  if (CarriedFiles.present) {
+    if (!CarriedFiles.element(name)) {
+      throw new Error('this browser does not run WebAssembly SIMD, which the program inside tarn.html ' +
+          'needs; the site/ folder on a web server also carries a program without it');
+    }
+    const bytes = await CarriedFiles.program(name);
+    try {
+      return await WebAssembly.instantiate(bytes, imports);
+    } catch (error) {
+      throw new Error(`the demo's program "${name}" cannot run in this browser: ${error.message}`);
+    }
+  }
   let response;
   try {
     response = await fetch(name);
   } catch (error) {
-    throw new Error(`cannot load the demo's program "${name}": ${error.message}`);
+    throw new LoadError(`cannot load the demo's program "${name}": ${error.message}`);
   }
   if (!response.ok) {
-    throw new Error(`cannot load the demo's program "${name}": the server answered ${response.status} ${response.statusText}`.trim());
+    throw new LoadError(`cannot load the demo's program "${name}": the server answered ${response.status} ${response.statusText}`.trim());
   }
   try {
     if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm') {
-      return await WebAssembly.instantiateStreaming(response, imports);
+      // Compiled while it downloads; a copy of the stream counts the bytes.
+      const counted = readCounted(response.clone(), progress);
+      const made = await WebAssembly.instantiateStreaming(response, imports);
+      await counted;
+      return made;
     }
-    return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    return await WebAssembly.instantiate(await readCounted(response, progress), imports);
   } catch (error) {
     throw new Error(`the demo's program "${name}" cannot run in this browser: ${error.message}`);
   }
 }
 
 function loadScript(src) {
+  if (CarriedFiles.present) return Promise.resolve();  // its program's script ran inline already
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = src;
     script.onload = resolve;
-    script.onerror = () => reject(new Error(`cannot load the demo's program "${src}" from the server`));
+    script.onerror = () => reject(new LoadError(`cannot load the demo's program "${src}" from the server`));
     document.head.appendChild(script);
   });
 }
@@ -138,6 +252,15 @@ class Screen {
     const stage = element('stage');
     const room = [stage.clientWidth * ratio, stage.clientHeight * ratio];
     const scale = Math.max(1, Math.floor(Math.min(room[0] / this.canvas.width, room[1] / this.canvas.height)));
+    if (stage.clientWidth < 2 * this.canvas.width && stage.clientWidth * this.canvas.height <=
+        stage.clientHeight * this.canvas.width) {
+      // Where twice the picture does not fit (a phone held upright) it fills the width,
+      // each of its pixels a block of the nearest whole device pixels (pixelated).
+      this.canvas.style.width = `${stage.clientWidth}px`;
+      this.canvas.style.height = `${(stage.clientWidth * this.canvas.height) / this.canvas.width}px`;
+      this.scale = (stage.clientWidth * ratio) / this.canvas.width;
+      return;
+    }
     this.canvas.style.width = `${this.canvas.width * scale / ratio}px`;
     this.canvas.style.height = `${this.canvas.height * scale / ratio}px`;
     this.scale = scale;
@@ -157,7 +280,18 @@ class DemoPage {
     this.quit = false;
     this.running = false;
     this.answer = null;  // the answer to the question; "play again" keeps it
-    this.stats = {frames: 0, firstFrameMs: null, frameMs: [], clock: []};
+    this.stats = {frames: 0, firstFrameMs: null, frameMs: [], clock: [], moved: []};
+    this.controls = new PlayerControls(this);
+    this.seekPending = false;
+    this.resumeAfterRestart = false;
+    // A link's moment (#t=...), played once the question is answered.
+    const moment = momentOfFragment(location.hash);
+    this.startSeconds = moment !== null && !Number.isNaN(moment) ? moment : null;
+    if (Number.isNaN(moment)) {
+      showMessage(`The link's moment "${location.hash}" is not a time: the demo plays from the start.`,
+          'A moment is written #t=SECONDS (#t=95.5) or #t=MINUTESmSECONDSs (#t=2m23s).');
+    }
+    if (window.matchMedia && matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
     document.addEventListener('keydown', (event) => this.key(event));
     document.addEventListener('fullscreenchange', () => {
       // In full screen the browser takes the first Escape to leave it: that ends the demo.
@@ -174,7 +308,9 @@ class DemoPage {
       else if (event.key === 'n' || event.key === 'N') this.answerQuestion(0);
       else return;
     } else if (event.key === 'Escape' && this.running) {
-      this.quit = true;
+      this.endDemo();
+    } else if (this.playing && !(event.repeat && event.key === ' ') && this.controls.key(event)) {
+      // the player's keys (held arrows go on stepping)
     } else if (!element('end').hidden && (event.key === 'Enter' || event.key === ' ')) {
       this.playAgain();
     } else {
@@ -188,6 +324,45 @@ class DemoPage {
   showQuestion() {
     element('start').hidden = false;
     element('yes').focus();
+    if (this.startSeconds !== null) element('starts-at').textContent = `; this link starts it at ${clockText(this.startSeconds, true)}`;
+  }
+
+  // The demo's length on the start screen, once the program has timed the song.
+  showLength() {
+    const frames = this.controls.map.frames;
+    if (frames > 0) {
+      const seconds = Math.round(frames / 60);
+      element('length').textContent = `${Math.floor(seconds / 60)} min ${seconds % 60} s`;
+    }
+  }
+
+  // Frames are on the screen (the question has been answered and start-up is over).
+  get playing() {
+    return this.running && this.stats.frames > 0;
+  }
+
+  endDemo() {
+    if (this.running) this.quit = true;
+  }
+
+  // Asks the program to go on from frame (at its next frame). The sound holds until the
+  // program has replayed the scene and restarts it at the frame (audioRestart).
+  seek(frame) {
+    this.module._tarn_web_seek(frame);
+    this.seekPending = true;
+    if (!this.audio.paused) {
+      this.resumeAfterRestart = true;
+      this.audio.pause();
+    }
+  }
+
+  async pause() {
+    this.resumeAfterRestart = false;
+    await this.audio.pause();
+  }
+
+  async resume() {
+    await this.audio.resume();
   }
 
   // The click (or key) that answers the question is the user gesture: the sound output
@@ -248,8 +423,18 @@ class DemoPage {
 
   present(pointer, width, height) {
     const now = performance.now();
-    this.screen.put(this.module.HEAPU8.subarray(pointer, pointer + width * height * 4));
+    const rgba = this.module.HEAPU8.subarray(pointer, pointer + width * height * 4);
+    this.screen.put(rgba);
+    if (this.noteMovedFrame) {  // the first frame after a seek, for the tests
+      this.noteMovedFrame = false;
+      const moved = {songTime: this.stats.songTime, heard: this.stats.lastHeard};
+      this.stats.moved.push(moved);
+      if (window.crypto && crypto.subtle) {
+        crypto.subtle.digest('SHA-256', rgba.slice()).then((digest) => { moved.digest = hex(digest); });
+      }
+    }
     const stats = this.stats;
+    if (stats.frames === 0) setTimeout(() => this.controls.show(), 0);
     if (stats.frames++ === 0) {
       stats.firstFrameMs = now - this.clickTime;
       console.log(`tarn: first frame ${stats.firstFrameMs.toFixed(1)} ms after the click`);
@@ -260,11 +445,18 @@ class DemoPage {
     }
     const clock = this.audio.clockName;
     if (document.body.dataset.clock !== clock) document.body.dataset.clock = clock;
-    return new Promise((resolve) => requestAnimationFrame(() => {
-      this.audio.pump();
-      this.frameStart = performance.now();
-      resolve();
-    }));
+    // While paused no frame is drawn (the title and the spheres would move on with every
+    // pass), unless a seek waits to be made or the demo is to end.
+    const held = () => this.audio.paused && !this.seekPending && !this.quit;
+    return new Promise((resolve) => {
+      const next = () => requestAnimationFrame(() => {
+        if (held()) return next();
+        this.audio.pump();
+        this.frameStart = performance.now();
+        resolve();
+      });
+      next();
+    });
   }
 
   openAudio(frequency) {
@@ -292,6 +484,17 @@ class DemoPage {
     this.audio.stop();
   }
 
+  audioRestart(sample) {
+    this.audio.restart(sample);
+    this.noteMovedFrame = true;
+    this.stats.lastHeard = sample;
+    this.seekPending = false;
+    if (this.resumeAfterRestart) {
+      this.resumeAfterRestart = false;
+      this.audio.resume();
+    }
+  }
+
   heardSample() {
     const sample = this.audio.heardSample();
     this.stats.lastHeard = sample;
@@ -311,6 +514,11 @@ class DemoPage {
   // up; a question answered already skips it.
   async warmUp() {
     const started = performance.now();
+    while (this.answer === null && this.module._tarn_web_song_map_step() !== 0) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    console.log(`tarn: the song timed in ${(performance.now() - started).toFixed(0)} ms`);
+    this.showLength();
     for (let step = 0; this.answer === null; ++step) {
       if (this.module._tarn_web_warm_up(step) === 0) {
         console.log(`tarn: warmed up in ${(performance.now() - started).toFixed(0)} ms`);
@@ -325,9 +533,14 @@ class DemoPage {
     this.quit = false;
     this.running = true;
     this.stats.frames = 0;
+    this.stats.moved = [];
     this.stats.frameMs = [];
     this.stats.clock = [];
     document.body.dataset.state = 'playing';
+    this.module._tarn_web_seek(this.startSeconds !== null ? this.controls.frameOfSeconds(this.startSeconds) : -1);
+    this.startSeconds = null;
+    this.seekPending = false;
+    this.resumeAfterRestart = false;
     let result;
     try {
       result = await this.module.ccall('tarn_web_run', 'number', [], [], {async: true});
@@ -350,13 +563,17 @@ class DemoPage {
       return;
     }
     element('screen').classList.add('dimmed');
+    this.controls.tick();
+    this.controls.sceneButtons((frame) => this.playAgain(frame / 60));
     element('end').hidden = false;
     element('again').focus();
     document.body.dataset.state = 'ended';
   }
 
-  playAgain() {
+  // From the start, or from a moment (in seconds).
+  playAgain(seconds = null) {
     if (this.running) return;
+    this.startSeconds = seconds;
     element('end').hidden = true;
     this.startGesture(this.answer);
     this.run();
@@ -381,14 +598,15 @@ async function start() {
   const page = mode === 'play' ? new DemoPage() : null;
   if (page) page.showQuestion();
   window.tarn.page = page;
-  const assets = Promise.all([
-    ...PictureFiles.map((name) => fetchAsset(name, 'picture')),
-    ...(mode === 'play' ? [fetchAsset(ModuleFile, 'module')] : []),
-  ]);
+  const carried = CarriedFiles.present;
+  const progress = new LoadingProgress();
+  const names = [...PictureFiles, ModuleFile];
+  const program = programName();
+  window.tarn.program = program;
+  const assets = carried ? Promise.resolve([]) : progress.fetchSizes(program).then(() => Promise.all(
+      names.map((name) => fetchAsset(name, name === ModuleFile ? 'module' : 'picture', progress))));
   let module, bytes;
   try {
-    const program = programName();
-    window.tarn.program = program;
     await loadScript(`${program}.js`);
     let programFailed;
     const failure = new Promise((resolve, reject) => { programFailed = reject; });
@@ -399,20 +617,22 @@ async function start() {
       onAbort: (what) => programFailed(new Error(`the demo's program stopped: ${what}`)),
       preRun: [(m) => makeLogDevice(m.FS)],
       instantiateWasm(imports, receive) {
-        instantiateProgram(imports, program).then((made) => receive(made.instance, made.module), programFailed);
+        instantiateProgram(imports, program, progress).then((made) => receive(made.instance, made.module), programFailed);
         return {};
       },
     });
     [module, bytes] = await Promise.all([Promise.race([made, failure]), assets]);
+    if (carried) await makeAssets(module, progress);
   } catch (error) {
-    showMessage(error.message);
+    if (error instanceof LoadError) showMessage(error.message, SiteAdvice, true);
+    else showMessage(error.message);
     if (page) page.stopped();
     else document.body.dataset.state = 'stopped';
     return;
   }
-  const names = [...PictureFiles, ...(mode === 'play' ? [ModuleFile] : [])];
-  names.forEach((name, i) => module.FS.writeFile(`/${name}`, bytes[i]));
+  if (!carried) names.forEach((name, i) => module.FS.writeFile(`/${name}`, bytes[i]));
   window.tarn.module = module;
+  element('loading').hidden = true;
   if (mode !== 'play') {
     runCheckMode(module, mode, params.get(mode));
     return;

@@ -32,6 +32,9 @@ mergeInto(LibraryManager.library, {
   tarn_page_audio_stop: function() {
     Module.tarnPage.audioStop();
   },
+  tarn_page_audio_restart: function(sample) {
+    Module.tarnPage.audioRestart(sample);
+  },
   tarn_page_heard_sample: function() {
     return Module.tarnPage.heardSample();
   },

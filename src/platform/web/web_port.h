@@ -28,6 +28,8 @@ void tarn_page_audio_status(char* out, int size);
 // Starts feeding the output with samples from tarn_web_render_audio.
 void tarn_page_audio_play();
 void tarn_page_audio_stop();
+// Drops what the output holds: the stream goes on from sample (after a seek).
+void tarn_page_audio_restart(double sample);
 // The index of the stream sample being heard now.
 double tarn_page_heard_sample();
 // The position word the frame loop got for it (the page shows it in its statistics).

@@ -9,38 +9,46 @@
 namespace {
 // What storing a sample does to the ages, a row of eight cells at a time: the cells of
 // a splat row (dx -3..3; the stored cell itself with age 0) take the row's age wherever
-// theirs is greater, the eighth cell keeps its own. The eight ages are one value of the
-// compiler's vector extension (GCC and Clang), so the byte-wise minimum is one vector
-// instruction where the target has one, and plain byte operations where not.
-typedef uint8_t AgeBytes __attribute__((vector_size(8)));
-
+// theirs is greater, the eighth cell keeps its own. Each age and limit is at most 128
+// (the set-up's black samples are 128 and the ageing stops there), so age + 127 - limit
+// never carries into the next byte, and its top bit says "greater". The byte order of
+// the words is the memory's, whatever the host's.
 struct AgeRow {
   int offset;      // of the row's first cell (dx = -3) from the stored cell
-  AgeBytes limit;  // the age a splat gives, per cell; 255 (no change) outside the splat
+  uint64_t add;    // 127 - limit in the splat's bytes, 0 in the others
+  uint64_t limit;  // the age a splat gives, per byte
+  uint64_t splat;  // 0xFF in the splat's bytes
 };
 constexpr int AgeRows = 11;  // dy -5..5
 
 std::array<AgeRow, AgeRows> makeAgeRows() {
-  uint8_t limit[AgeRows][8];
-  std::memset(limit, 255, sizeof limit);
-  const auto mark = [&](int dx, int dy, uint8_t age) { limit[dy + 5][dx + 3] = age; };
+  uint8_t add[AgeRows][8] = {}, limit[AgeRows][8] = {}, splat[AgeRows][8] = {};
+  const auto mark = [&](int dx, int dy, uint8_t age) {
+    add[dy + 5][dx + 3] = uint8_t(127 - age);
+    limit[dy + 5][dx + 3] = age;
+    splat[dy + 5][dx + 3] = 0xFF;
+  };
   mark(0, 0, 0);
   for (const SplatEntry& e : Splats) mark(e.dx, e.dy, uint8_t(e.weight / 2));
   std::array<AgeRow, AgeRows> rows{};
   for (int r = 0; r < AgeRows; ++r) {
     rows[r].offset = (r - 5) * GridStride - 3;
+    std::memcpy(&rows[r].add, add[r], 8);
     std::memcpy(&rows[r].limit, limit[r], 8);
+    std::memcpy(&rows[r].splat, splat[r], 8);
   }
   return rows;
 }
 const std::array<AgeRow, AgeRows> AgeRowTable = makeAgeRows();
 
 void ageAsStored(uint8_t* ages, CellPick cell) {
+  constexpr uint64_t Low = 0x0101010101010101;
   uint8_t* const centre = ages + SampleGrid::cell(cell.x, cell.y);
   for (const AgeRow& row : AgeRowTable) {
-    AgeBytes age;
+    uint64_t age;
     std::memcpy(&age, centre + row.offset, 8);
-    age = age > row.limit ? row.limit : age;
+    const uint64_t greater = ((age + row.add) >> 7 & Low) * 0xFF & row.splat;
+    age = (age & ~greater) | (row.limit & greater);
     std::memcpy(centre + row.offset, &age, 8);
   }
 }
@@ -73,12 +81,10 @@ void storeFrameCells(SphereScene& scene, const SampleBatch& batch, int begin, in
 }
 
 namespace {
-// Every cell is picked before the first piece is awaited: they are traced all at once,
-// which packs the vector lanes fuller than a piece at a time.
 class InTurn final : public CellTracer {
  public:
   void awaitPiece(SphereScene& scene, uint32_t p) override {
-    if (p == 0) traceFrameCells(scene, scene.batch, 0, SamplesPerFrame);
+    traceFrameCells(scene, scene.batch, int(p) * CellPiece, int(p + 1) * CellPiece);
   }
 };
 }  // namespace

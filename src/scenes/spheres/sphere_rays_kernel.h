@@ -117,9 +117,6 @@ TARN_LANES void gatherColours(const SphereLanes& lanes, Vec sphere, Vec diffuse[
 }
 
 constexpr int RayBatch = MostPrimaryRays;
-constexpr int RayVectors = (RayBatch + Width - 1) / Width;
-// Entries per array: whole vectors, and room for one stored past the last ray.
-constexpr int RayRoom = (RayVectors + 1) * Width;
 constexpr int GlowSamples = 10;
 
 // The rays of one bounce level, one per entry: the level's rays go through the lanes
@@ -127,14 +124,15 @@ constexpr int GlowSamples = 10;
 // earlier are not carried along. Flags are 1 (set) or 0.
 struct RayRecords {
   int count = 0;
-  alignas(64) double o[3][RayRoom], w[3][RayRoom];  // origin and direction (floats)
-  alignas(64) double sphere[RayRoom];               // the hit sphere, -1 for none
-  alignas(64) double lit[RayRoom], f[RayRoom];      // lit, and the diffuse factor
-  alignas(64) double reflected[RayRoom];            // its reflected ray is the next level's
-  int firstChild[RayVectors];  // per vector: its first reflected ray's entry there
-  alignas(64) double glow[GlowSamples][RayRoom];   // sample k's 0.2 / d2 ...
-  alignas(64) double glows[GlowSamples][RayRoom];  // ... where the sample counts
-  alignas(64) double colour[3][RayRoom];           // the ray's colour, as floats
+  // Origin and direction (floats), with room for a whole vector stored past the end.
+  alignas(64) double o[3][RayBatch + Width], w[3][RayBatch + Width];
+  alignas(64) double sphere[RayBatch];            // the hit sphere, -1 for none
+  alignas(64) double lit[RayBatch], f[RayBatch];  // lit, and the diffuse factor
+  alignas(64) double reflected[RayBatch];         // its reflected ray is the next level's
+  int firstChild[RayBatch / Width];  // per vector: its first reflected ray's entry there
+  alignas(64) double glow[GlowSamples][RayBatch];   // sample k's 0.2 / d2 ...
+  alignas(64) double glows[GlowSamples][RayBatch];  // ... where the sample counts
+  alignas(64) double colour[3][RayBatch + Width];   // the ray's colour, as floats
 };
 
 alignas(64) constexpr double LaneNumbers[16] = {0, 1, 2,  3,  4,  5,  6,  7,

@@ -24,7 +24,7 @@ void addGlowPortable(const float lightPos[3], const float O[3], const float W[3]
                      double colour[3]);
 // colours[n] = tracePrimary(world, world.eyePos, W[n], 4) for n < count, count at most
 // MostPrimaryRays.
-constexpr int MostPrimaryRays = 125;
+constexpr int MostPrimaryRays = 64;
 void tracePrimaryRaysPortable(const SphereWorld& world, const float W[][3], int count,
                               RayColor* colours);
 // A new sample's splats around centre, the sample word of its cell (at least 3 cells from
