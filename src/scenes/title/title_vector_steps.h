@@ -5,13 +5,13 @@
 
 #if TARN_SIMD128
 namespace title_128 {
-void feedback(TitleScene& scene, Random15& random);  // title_feedback_128.cpp
+void feedback(TitleScene& scene, Random15& random);  // title_feedback_lanes.cpp
 }  // namespace title_128
 #endif
 
 #if TARN_X86_SIMD
 namespace title_avx2 {
-void feedback(TitleScene& scene, Random15& random);  // title_feedback_avx2.cpp
+void feedback(TitleScene& scene, Random15& random);  // title_feedback_lanes.cpp
 }  // namespace title_avx2
 
 namespace title_avx512 {
