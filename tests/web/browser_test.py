@@ -34,7 +34,7 @@ Cases:
   phone        390x844 with touch: the hint speaks of taps, a tap starts it, the picture
                fills the width, a tap shows the controls, the close button ends it
   timeline     the scene marks stand at the native scenes' first frames; a click on one
-               goes there, frame-exact
+               goes there, frame-exact; the end screen's scene buttons play from a scene
   single_file  tarn.html (beside the site folder) copied alone into an empty folder and
                opened from file://: the sound runs through the AudioWorklet, frames reach
                the canvas and change
@@ -453,7 +453,14 @@ def case_timeline(browser, site, args):
     check(abs(frame - starts["spheres"]) < len(times) / w * 2 + 1,
           f"a click on the spheres' mark went to frame {frame}, not near {starts['spheres']}")
     check_moment(got, times, round(frame), "timeline click")
-    print(f"timeline: the marks stand at the scenes' first frames ({marks}); a click went to frame {frame:.0f}")
+    # The end screen's buttons start the scenes.
+    page.press("Escape")
+    page.wait_for("document.body.dataset.state === 'ended'", 10)
+    page.click('#end-scenes button[data-scene="tunnel"]')
+    page.wait_for("document.body.dataset.state === 'playing'", 10)
+    check_moment(moved(page, 1)[0], times, starts["tunnel"], "the end screen's tunnel button")
+    print(f"timeline: the marks stand at the scenes' first frames ({marks}); a click went to frame {frame:.0f};"
+          " the end screen's tunnel button played from the tunnel's first frame")
 
 
 def open_page(browser, site, query="", before_load=None, size=(1280, 800)):

@@ -323,6 +323,7 @@ class DemoPage {
   // the demo asks is kept until it does.
   showQuestion() {
     element('start').hidden = false;
+    if (performance.mark) performance.mark('tarn: start screen');
     element('yes').focus();
     if (this.startSeconds !== null) element('starts-at').textContent = `; this link starts it at ${clockText(this.startSeconds, true)}`;
   }
@@ -354,6 +355,9 @@ class DemoPage {
       this.resumeAfterRestart = true;
       this.audio.pause();
     }
+    // The replay holds the page for up to a second or so: say where it goes meanwhile.
+    element('seeking').textContent = `going to ${clockText(frame / 60, true)}\u2026`;
+    element('seeking').hidden = false;
   }
 
   async pause() {
@@ -451,6 +455,11 @@ class DemoPage {
     return new Promise((resolve) => {
       const next = () => requestAnimationFrame(() => {
         if (held()) return next();
+        if (this.seekPending && !this.seekShown) {  // one more frame, so that the note is painted
+          this.seekShown = true;
+          return next();
+        }
+        this.seekShown = false;
         this.audio.pump();
         this.frameStart = performance.now();
         resolve();
@@ -485,6 +494,7 @@ class DemoPage {
   }
 
   audioRestart(sample) {
+    element('seeking').hidden = true;
     this.audio.restart(sample);
     this.noteMovedFrame = true;
     this.stats.lastHeard = sample;
@@ -638,6 +648,7 @@ async function start() {
     return;
   }
   page.module = module;
+  if (performance.mark) performance.mark('tarn: program and files ready');
   await page.warmUp();
   page.run();
 }
