@@ -66,10 +66,11 @@ bool parseDecimal(const char* text, double& value, bool signAllowed) {
 
 namespace {
 // What the user typed, as a message shows it: on one line, control bytes escaped, and
-// cut short after 60 bytes.
-std::string shown(const std::string& text) {
+// cut short after 60 bytes (Pair each, where a message shows two, so it stays short).
+constexpr size_t Pair = 20;
+std::string shown(const std::string& text, size_t limit = 60) {
   std::string out;
-  for (size_t i = 0; i < text.size() && i < 60; ++i) {
+  for (size_t i = 0; i < text.size() && i < limit; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7F) {
       const char hex[] = "0123456789abcdef";
@@ -80,7 +81,7 @@ std::string shown(const std::string& text) {
       out += char(c);
     }
   }
-  if (text.size() > 60) out += "...";
+  if (text.size() > limit) out += "...";
   return out;
 }
 
@@ -128,15 +129,15 @@ std::string parseCaptureOptions(int argc, char** argv, CaptureOptions& options) 
       if (into.empty()) return "option " + arg + " needs a non-empty value";
       // "--raw --wav x": the user left out a value; a file of that name is "./--wav".
       if (into.compare(0, 2, "--") == 0)
-        return "option " + arg + " needs a value, not the option '" + shown(into) +
-               "' (name a file that begins with - as ./" + shown(into) + ")";
+        return "option " + arg + " needs a value, not the option '" + shown(into, Pair) +
+               "' (name a file that begins with - as ./" + shown(into, Pair) + ")";
       const auto [earlier, first] = given.emplace(arg, into);
       if (!first && namesAnOutput(arg))
-        return "option " + arg + " is given twice ('" + shown(earlier->second) + "' and '" +
-               shown(into) + "'): one run writes one file of each kind";
+        return "option " + arg + " is given twice ('" + shown(earlier->second, Pair) + "' and '" +
+               shown(into, Pair) + "'): one run writes one file of each kind";
       if (!first && earlier->second != into)
         return "option " + arg + " is given twice with different values ('" +
-               shown(earlier->second) + "' and '" + shown(into) + "')";
+               shown(earlier->second, Pair) + "' and '" + shown(into, Pair) + "')";
       return {};
     };
     std::string error;
