@@ -8,7 +8,8 @@
 #include "driver/demo.h"
 
 // A fresh demo with demo's pictures and its precalculations, which has drawn the frames
-// at times: it then holds what a run from the start carries into the next frame (the
-// scenes before are never drawn again, so their state does not matter). Null when the
-// sphere scene's grid cannot be allocated.
+// at times (of the tunnel, only the steps that decide its kept textures): it then holds
+// what a run from the start carries into the next frame (the scenes before are never
+// drawn again, so their state does not matter). Null when the sphere scene's grid cannot
+// be allocated.
 std::unique_ptr<Demo> replayedDemo(const Demo& demo, const std::vector<float>& times);
