@@ -55,10 +55,12 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
 
   const MachineRoom room = machineRoom();
   if (threads == 0) {
-    // The processors less the chains' threads, at least one.
+    // The processors less the chains' threads, and at least two: on two processors one
+    // pool thread alone left them idle while the chains waited for room (the whole
+    // capture 0.80 s against 0.74 s with two, alternating runs).
     const unsigned processors = std::min(room.processors, 16u);
     const unsigned chains = unsigned(chains_.size());
-    threads = processors > chains + 1 ? processors - chains : 1;
+    threads = processors > chains + 2 ? processors - chains : 2;
   }
   lookAhead_ = lookAheadFor(room);
   poolAhead_ = 8 * size_t(threads);
