@@ -65,6 +65,7 @@ while IFS='|' read -r name times raw message; do
     *) printf '1\n2\n' >"$WORK/times.txt" ;;
   esac
   [[ $name == raw-is-a-directory ]] && mkdir "$WORK/frames.raw"
+  [[ $name == raw-is-a-dangling-link ]] && ln -s gone/frames.raw "$WORK/frames.raw"
   [[ $name == raw-holds-frames ]] && printf '%0256000d' 0 >"$WORK/frames.raw" &&
     printf '1\n2\nthree\n' >"$WORK/times.txt"
   [[ $name == raw-was-empty ]] && : >"$WORK/frames.raw" && printf '1\n2\nthree\n' >"$WORK/times.txt"
@@ -106,6 +107,7 @@ times-is-a-directory|times-dir|frames.raw|cannot read times file "times-dir": it
 read-fails-part-way|times.txt|frames.raw|cannot read times file "times.txt": Input/output error
 raw-in-missing-directory|times.txt|no-such-dir/frames.raw|cannot write "no-such-dir/frames.raw"
 raw-is-a-directory|times.txt|frames.raw|cannot write "frames.raw": it is a directory
+raw-is-a-dangling-link|times.txt|frames.raw|cannot write "frames.raw": it is a link to "gone/frames.raw", which does not exist
 raw-holds-frames|times.txt|frames.raw|times.txt:3: not a song time: "three"
 raw-was-empty|times.txt|frames.raw|times.txt:3: not a song time: "three"
 CASES

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "posix_io.h"
 #include "stop_signal.h"
@@ -15,6 +17,17 @@ std::string AppendFile::failure(const std::string& why) const {
   return "cannot write \"" + path_ + "\": " + why;
 }
 
+namespace {
+// Why the output did not open; a dangling link says where it leads.
+std::string openFailure(const std::string& path, int error) {
+  std::error_code ec;
+  if (error == ENOENT && std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+    return "it is a link to \"" + std::filesystem::read_symlink(path, ec).string() +
+           "\", which does not exist";
+  return error == EISDIR ? "it is a directory" : std::strerror(error);
+}
+}  // namespace
+
 std::string AppendFile::open() {
   constexpr int Flags = O_WRONLY | O_APPEND | O_BINARY | O_CLOEXEC;
   fd_ = ::open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
@@ -22,7 +35,7 @@ std::string AppendFile::open() {
   // An existing output; a FIFO is waited on until it has a reader or a stop comes.
   if (fd_ < 0 && errno == EEXIST) fd_ = openOutput(path_, Flags);
   if (fd_ < 0 && errno == EINTR) return InterruptedMessage;
-  if (fd_ < 0) return failure(errno == EISDIR ? "it is a directory" : std::strerror(errno));
+  if (fd_ < 0) return failure(openFailure(path_, errno));
 #ifndef _WIN32
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);  // its writes wait (and see EINTR)
 #endif
