@@ -15,6 +15,16 @@ Cases:
   fallback     the same through the ScriptProcessorNode output (?audio=scriptprocessor),
                the question answered with the N key
   fullscreen   Yes: the stage goes full screen; leaving full screen ends the demo
+  suspend      the audio context suspended for 5 s: the heard sample (and so the picture)
+               holds, and after the resume goes on in step with the sound
+  away         full screen left for another tab: paused, "continue" goes on in full
+               screen; leaving it then (Escape) ends the demo
+  hidden       the page 10 s behind another: no dry run, in step at once on return
+  files        the page's scripts and files missing, broken, cut short or late: the
+               message names the file (and the bytes that came), no browser error text
+  nosound      no output starts: the page says why and plays silently when asked (Firefox
+               with no sound server at all; elsewhere a resume that never settles); told
+               to stop, the demo's own message ("Can't init bass")
   ending       a short module: the demo ends by itself after order 20; play again plays
   assets       missing or broken files, no WebAssembly, no Web Audio: the page's message
                names what is wrong, says what to do and nothing waits
@@ -84,13 +94,22 @@ addEventListener('unhandledrejection', (event) =>
 </script>"""
 
 
+class Cut:
+    """A body that claims `claimed` bytes and sends only `body`, then closes (stall=False) or
+    holds the connection open until the site closes (stall=True)."""
+
+    def __init__(self, body, claimed, stall=False):
+        self.body, self.claimed, self.stall = body, claimed, stall
+
+
 class Site:
     """Serves the site folder on 127.0.0.1 (a free port), with files replaced for a case:
-    replace[name] = bytes, or None for a 404; before_load is script run in the page
-    before its own."""
+    replace[name] = bytes, None for a 404, or a Cut; before_load is script run in the
+    page before its own."""
 
     def __init__(self, root, extra):
         self.root, self.extra, self.replace, self.before_load = root, extra, {}, None
+        self.closing = threading.Event()
         site = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -105,7 +124,17 @@ class Site:
                         body = f.read()
                     hooks = TestHooks + (f"<script>{site.before_load}</script>" if site.before_load else "")
                     body = body.replace(b"<head>", b"<head>" + hooks.encode(), 1)
-                if body is None:
+                if isinstance(body, Cut):
+                    self.send_response(200)
+                    self.send_header("Content-Length", str(body.claimed))
+                    self.send_header("Content-Type", self.guess_type(name))
+                    self.end_headers()
+                    self.wfile.write(body.body)
+                    self.wfile.flush()
+                    if body.stall:
+                        site.closing.wait(120)
+                    self.close_connection = True
+                elif body is None:
                     self.send_error(404, "Not Found")
                 elif body is ...:
                     super().do_GET()
@@ -129,6 +158,7 @@ class Site:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
+        self.closing.set()
         self.server.shutdown()
 
 
@@ -597,6 +627,100 @@ def case_fullscreen(browser, site, args):
     print("fullscreen: Yes went full screen; leaving it ended the demo")
 
 
+FrameSamples = 735  # one frame at 60 frames a second, in samples at 44,100 Hz
+
+
+def heard_and_clock(page):
+    """The heard sample, and the sample that currentTime less the latency puts there."""
+    return page.evaluate("(() => { const a = window.tarn.page.audio; const frame ="
+                         " (a.context.currentTime - a.latency()) * 44100;"
+                         " return [a.heardSample(), a.anchor ? frame - a.anchor.frame + a.anchor.sample : 0,"
+                         " a.context.state]; })()")
+
+
+def case_suspend(browser, site, args):
+    page = open_page(browser, site)
+    start_playing(page)
+    page.wait_for("window.tarn.page.stats.frames > 10")
+    time.sleep(0.5)
+    page.evaluate("window.tarn.page.audio.context.suspend()")
+    held, _, _ = heard_and_clock(page)
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        heard, _, context = heard_and_clock(page)
+        check(heard - held <= FrameSamples, f"while suspended the heard sample ran on: {held} -> {heard}")
+        time.sleep(0.25)
+    song = page.evaluate("window.tarn.page.stats.songTime")
+    resumed = time.monotonic()  # the sound may go on from here, before resume() settles
+    page.evaluate("window.tarn.page.audio.context.resume()")
+    page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
+    while time.monotonic() < resumed + 2:
+        heard, clock, _ = heard_and_clock(page)
+        # Against this script's clock: an engine whose context renders its first blocks
+        # after a resume in a burst (WebKit) moves its clock up to ~50 ms ahead at first.
+        ahead = heard - (held + (time.monotonic() - resumed) * 44100)
+        check(ahead <= 4096, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
+        check(heard <= clock + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({clock:.0f})")
+        time.sleep(0.1)
+    check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
+    check(page.evaluate("window.tarn.page.stats.songTime") > song, "the picture did not go on after the resume")
+    print(f"suspend: held at sample {held:.0f} for 5 s, then in step ({heard:.0f} 2 s after the resume)")
+
+
+def case_hidden(browser, site, args):
+    page = open_page(browser, site)
+    start_playing(page)
+    page.wait_for("window.tarn.page.stats.frames > 10")
+    time.sleep(0.5)
+    dry = page.evaluate("window.tarn.page.audio.stats.dry")
+    other = browser.open_page(640, 400)  # in front: the demo's page goes to the background
+    other.bring_to_front()
+    page.wait_for("document.visibilityState === 'hidden'", 10)
+    frames = page.evaluate("window.tarn.page.stats.frames")
+    time.sleep(10)
+    hidden_frames = page.evaluate("window.tarn.page.stats.frames") - frames
+    page.bring_to_front()
+    page.wait_for("document.visibilityState === 'visible'", 10)
+    page.wait_for(f"window.tarn.page.stats.frames > {frames + hidden_frames + 2}", 10)
+    heard, clock, _ = heard_and_clock(page)
+    check(abs(heard - clock) < 4096, f"back in front, the heard sample {heard:.0f} is not the context's {clock:.0f}")
+    stats = page.evaluate("window.tarn.page.audio.stats")
+    check(stats["dry"] == dry, f"the output ran dry {stats['dry'] - dry} times in the background")
+    print(f"hidden: 10 s in the background ({hidden_frames} frames drawn there), no dry run, in step on return")
+
+
+def case_away(browser, site, args):
+    """Full screen left by a switch to another tab: paused with a "continue" screen, which
+    goes on where it stopped; Escape still ends the demo."""
+    page = open_page(browser, site)
+    wait_for_start(page)
+    page.click("#yes")
+    page.wait_for("document.fullscreenElement !== null && window.tarn.page.stats.frames > 10", 30)
+    other = browser.open_page(640, 400)
+    other.bring_to_front()
+    page.wait_for("document.visibilityState === 'hidden'", 10)
+    page.wait_for("document.body.dataset.state !== 'playing'", 10)
+    # The browser leaves full screen for the other tab (the page does it where it does not).
+    page.evaluate("document.fullscreenElement ? (document.exitFullscreen(), null) : null")
+    check(state(page) == "paused", f"leaving full screen for another tab: state {state(page)}, not paused")
+    held = page.evaluate("window.tarn.page.audio.heardSample()")
+    page.bring_to_front()
+    page.wait_for("document.visibilityState === 'visible'", 10)
+    time.sleep(1)
+    check(page.evaluate("window.tarn.page.audio.heardSample()") - held <= FrameSamples,
+          "the sound went on while the demo waited to continue")
+    song = page.evaluate("window.tarn.page.stats.songTime")
+    page.click("#continue-button")
+    page.wait_for(f"window.tarn.page.stats.songTime > {song}", 10)
+    check(state(page) == "playing", f"continue: state {state(page)}")
+    check(page.evaluate("document.fullscreenElement !== null"), "continue did not go back to full screen")
+    page.evaluate("document.exitFullscreen()")  # what the browser does with Escape
+    page.wait_for("document.body.dataset.state !== 'playing'")
+    check(state(page) == "ended", f"Escape after continuing did not end the demo: {state(page)}")
+    print(f"away: another tab paused the demo at sample {held:.0f}; continue went on in full screen;"
+          " Escape ended it")
+
+
 def case_ending(browser, site, args):
     with open(FastModule, "rb") as f:
         site.replace["pakuri2.s3m"] = f.read()
@@ -679,11 +803,97 @@ def case_single_file(browser, site, args):
     print(f"single_file: tarn.html alone from file:// plays ({status}); frames reach the canvas and change")
 
 
+def site_file(args, name):
+    with open(os.path.join(args.site, name), "rb") as f:
+        return f.read()
+
+
+# Files the page needs, broken in the ways servers break them: name, replacements, what
+# the message must say. No browser's own error text may reach the page.
+def file_cases(args):
+    picture = site_file(args, "joulua.tga")
+    return [
+        ("missing audio_output.js", {"audio_output.js": None}, ['"audio_output.js"', "copy the whole site/ folder"]),
+        ("missing sample_queue.js", {"sample_queue.js": None}, ['"sample_queue.js"']),
+        ("garbage tarn.js", {"tarn.js": b"}{ this is not a program"}, ['"tarn.js" is broken']),
+        ("garbage tarn.wasm", {"tarn.wasm": b"\0asm" + b"\1" * 5000}, ['"tarn.wasm" is broken']),
+        ("picture cut short", {"joulua.tga": Cut(picture[:20000], len(picture))},
+         ['picture "joulua.tga" was cut short', "64,786 bytes"]),
+        ("picture stalls", {"code.tga": Cut(picture[:30000], len(picture), stall=True)},
+         ['picture "code.tga" is late', "30,000 bytes of 64,786"]),
+    ]
+
+
+RawErrorTexts = ["Failed to fetch", "NetworkError", "TypeError", "is not defined", "network error", "Load failed"]
+
+
+def case_files(browser, site, args):
+    for name, replace, expected in file_cases(args):
+        site.replace = replace
+        page = open_page(browser, site)
+        page.wait_for("document.body.dataset.state === 'stopped'", 30)
+        text = messages(page)
+        check(all(part in text for part in expected), f"{name}: the page says {text!r}, not {expected}")
+        check(not any(raw in text for raw in RawErrorTexts), f"{name}: the browser's own error text shows: {text!r}")
+        browser.close_pages()
+        print(f"files: {name}: {text}")
+    site.replace = {"page.js": None}
+    page = open_page(browser, site)
+    text = page.wait_for("document.getElementById('loading').textContent.includes('page.js') &&"
+                         " document.getElementById('loading').textContent", 10)
+    print(f"files: missing page.js: {text}")
+
+
+NoOutput = "AudioContext.prototype.resume = function () { return new Promise(() => {}); };"
+RateRefused = ("window.AudioContext = class { constructor() {"
+               " throw new DOMException('sample rate not supported', 'NotSupportedError'); } };")
+
+
+def case_nosound(browser, site, args):
+    """No output: the page says why and plays silently on its own clock if asked; or, told
+    to stop, the demo says what it says without sound."""
+    real = browser.name == "firefox"  # started with no sound server: no output at all
+    page = open_page(browser, site, before_load=None if real else NoOutput)
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("document.getElementById('no-sound') !== null", 30)
+    text = page.evaluate("document.getElementById('no-sound').textContent")
+    check("no sound output answered" in text, f"no output: the page says {text!r}")
+    page.click("#silent")
+    page.wait_for("window.tarn.page.stats.frames > 10 || document.body.dataset.state !== 'playing'", 30)
+    check(state(page) == "playing", f"the demo did not play silently: {messages(page)}")
+    check(page.evaluate("document.body.dataset.clock") == "page clock (silent)", "the page does not name its clock")
+    first = page.evaluate("[performance.now(), window.tarn.page.audio.heardSample()]")
+    times = watch_song(page, 2)
+    check(all(a <= b for a, b in zip(times, times[1:])) and times[-1] > times[0], f"the song time: {times}")
+    last = page.evaluate("[performance.now(), window.tarn.page.audio.heardSample()]")
+    rate = (last[1] - first[1]) / (last[0] - first[0]) * 1000
+    check(abs(rate - 44100) < 441, f"the silent clock runs at {rate:.0f} samples a second")
+    page.press("Escape")
+    page.wait_for("document.body.dataset.state !== 'playing'")
+    check(state(page) == "ended", f"Escape did not end the silent demo: {state(page)}")
+    browser.close_pages()
+
+    page = open_page(browser, site, before_load=RateRefused)
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("document.getElementById('no-sound') !== null", 30)
+    text = page.evaluate("document.getElementById('no-sound').textContent")
+    check("44,100 Hz" in text, f"rate refused: the page says {text!r}")
+    page.click("#no-sound-stop")
+    page.wait_for("['stopped', 'ended'].includes(document.body.dataset.state)", 30)
+    text = messages(page)
+    check("Can't init bass" in text, f"stopped without sound: the page says {text!r}")
+    print(f"nosound: {'no device' if real else 'resume that never settles'}: played silently at {rate:.0f}"
+          f" samples a second; a refused rate, stopped: {text}")
+
+
 Cases = {"check": case_check, "play": case_play, "fallback": case_fallback,
          "fullscreen": case_fullscreen, "ending": case_ending, "assets": case_assets,
          "single_file": case_single_file, "seek_check": case_seek_check, "links": case_links,
          "pause_seek": case_pause_seek, "check_refused": case_check_refused, "phone": case_phone,
-         "timeline": case_timeline}
+         "timeline": case_timeline, "suspend": case_suspend, "hidden": case_hidden,
+         "files": case_files, "nosound": case_nosound, "away": case_away}
 
 
 class Args:
@@ -710,7 +920,7 @@ def main():
     site = Site(args.site, {"times.txt": whole_song_times().encode()})
     failed = []
     try:
-        with open_browser(args.engine, args.work) as browser:
+        with open_browser(args.engine, args.work, sound=cases != ["nosound"]) as browser:
             for name in cases:
                 try:
                     Cases[name](browser, site, args)

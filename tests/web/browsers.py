@@ -170,7 +170,7 @@ class ChromiumPage(Page):
 class ChromiumBrowser:
     name = "chromium"
 
-    def __init__(self, work):
+    def __init__(self, work, sound=True):  # Chromium's output runs with no device
         os.makedirs(os.path.join(work, "profile"), exist_ok=True)
         self.chromium = Chromium(os.path.join(work, "profile"), ["--autoplay-policy=no-user-gesture-required"])
 
@@ -189,6 +189,16 @@ class ChromiumBrowser:
 
 
 # Sound and display for the other two ------------------------------------------------
+
+class NoSoundServer:
+    """Where a browser is to find no sound output: a sound server that is not there."""
+
+    def __init__(self, work):
+        self.env = {"PULSE_SERVER": f"unix:{os.path.join(work, 'no-sound-server')}"}
+
+    def close(self):
+        pass
+
 
 class PulseAudio:
     """A private PulseAudio server with one null sink (real-time pacing, no sound card)."""
@@ -322,8 +332,8 @@ class FirefoxPage(Page):
 class FirefoxBrowser:
     name = "firefox"
 
-    def __init__(self, work):
-        self.work = work
+    def __init__(self, work, sound=True):
+        self.work, self.sound = work, sound
 
     def __enter__(self):
         import websocket
@@ -332,7 +342,7 @@ class FirefoxBrowser:
         with open(os.path.join(profile, "user.js"), "w") as prefs:
             for key, value in FirefoxPreferences.items():
                 prefs.write(f"user_pref({json.dumps(key)}, {json.dumps(value)});\n")
-        self.pulse = PulseAudio(self.work)
+        self.pulse = (PulseAudio if self.sound else NoSoundServer)(self.work)
         self.log = open(os.path.join(self.work, "firefox.log"), "wb")
         port = _free_port()
         self.process = subprocess.Popen(
@@ -468,11 +478,11 @@ class WebKitPage(Page):
 class WebKitBrowser:
     name = "webkit"
 
-    def __init__(self, work):
-        self.work = work
+    def __init__(self, work, sound=True):
+        self.work, self.sound = work, sound
 
     def __enter__(self):
-        self.pulse = PulseAudio(self.work)
+        self.pulse = (PulseAudio if self.sound else NoSoundServer)(self.work)
         self.xvfb = Xvfb(self.work)
         self.log = open(os.path.join(self.work, "webkitwebdriver.log"), "wb")
         port = _free_port()
@@ -537,5 +547,6 @@ class WebKitBrowser:
         self.pulse.close()
 
 
-def open_browser(engine, work):
-    return {"chromium": ChromiumBrowser, "firefox": FirefoxBrowser, "webkit": WebKitBrowser}[engine](work)
+def open_browser(engine, work, sound=True):
+    """The engine's browser; sound=False: Firefox and WebKit find no sound server."""
+    return {"chromium": ChromiumBrowser, "firefox": FirefoxBrowser, "webkit": WebKitBrowser}[engine](work, sound)

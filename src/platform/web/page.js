@@ -48,9 +48,6 @@ function showMessage(text, advice = '', retry = false) {
 const SiteAdvice = 'The page needs every file of the site folder beside it: copy the whole ' +
     'site/ folder to the server, or open tarn.html, which holds everything in one file.';
 
-// A failure to load: the message names the file and the reason, and says what to do.
-class LoadError extends Error {}
-
 // The loading line: bytes of the total (the sizes the build wrote into file_sizes.json),
 // or what the page is doing.
 class LoadingProgress {
@@ -84,44 +81,14 @@ class LoadingProgress {
   }
 }
 
-// A response's body, counted into progress as it arrives.
-async function readCounted(response, progress) {
-  if (!response.body || !response.body.getReader) {
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    progress.add(bytes.length);
-    return bytes;
-  }
-  const reader = response.body.getReader();
-  const parts = [];
-  let length = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    parts.push(value);
-    length += value.length;
-    progress.add(value.length);
-  }
-  const bytes = new Uint8Array(length);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return bytes;
-}
-
 // Fetches one asset; resolves to its bytes, or rejects with a message naming it.
 async function fetchAsset(name, kind, progress) {
-  let response;
-  try {
-    response = await fetch(name);
-  } catch (error) {
-    throw new LoadError(`cannot load ${kind} "${name}": ${error.message}`);
-  }
+  const label = `${kind} "${name}"`;
+  const response = await LoadWatch.fetch(name, label);  // a late or cut-short body is named too
   if (!response.ok) {
-    throw new LoadError(`cannot load ${kind} "${name}": the server answered ${response.status} ${response.statusText}`.trim());
+    throw new LoadError(`cannot load ${label}: the server answered ${response.status} ${response.statusText}`.trim());
   }
-  const bytes = await readCounted(response, progress);
+  const bytes = await LoadWatch.read(response, label, (count) => progress.add(count));
   if (kind === 'picture' && bytes.length < PictureFileBytes) {
     throw new LoadError(`picture "${name}" is ${bytes.length.toLocaleString('en')} bytes, shorter than ` +
         `the ${PictureFileBytes.toLocaleString('en')} of a 320x200 picture: the file on the server is not whole`);
@@ -190,41 +157,68 @@ async function instantiateProgram(imports, program, progress) {
     try {
       return await WebAssembly.instantiate(bytes, imports);
     } catch (error) {
-      throw new Error(`the demo's program "${name}" cannot run in this browser: ${error.message}`);
+      throw programFault(error, name, program);
     }
   }
-  let response;
-  try {
-    response = await fetch(name);
-  } catch (error) {
-    throw new LoadError(`cannot load the demo's program "${name}": ${error.message}`);
-  }
+  const label = `the demo's program "${name}"`;
+  const response = await LoadWatch.fetch(name, label);
   if (!response.ok) {
-    throw new LoadError(`cannot load the demo's program "${name}": the server answered ${response.status} ${response.statusText}`.trim());
+    throw new LoadError(`cannot load ${label}: the server answered ${response.status} ${response.statusText}`.trim());
   }
+  const count = (bytes) => progress.add(bytes);
   try {
     if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm') {
-      // Compiled while it downloads; a copy of the stream counts the bytes.
-      const counted = readCounted(response.clone(), progress);
-      const made = await WebAssembly.instantiateStreaming(response, imports);
-      await counted;
+      // Compiled while it downloads; a copy of the stream is counted and watched for a
+      // late or cut-short body.
+      const [made] = await Promise.all([WebAssembly.instantiateStreaming(response.clone(), imports),
+        LoadWatch.read(response, label, count)]);
       return made;
     }
-    return await WebAssembly.instantiate(await readCounted(response, progress), imports);
+    return await WebAssembly.instantiate(await LoadWatch.read(response, label, count), imports);
   } catch (error) {
-    throw new Error(`the demo's program "${name}" cannot run in this browser: ${error.message}`);
+    throw error instanceof LoadError ? error : programFault(error, name, program);
   }
 }
 
-function loadScript(src) {
-  if (CarriedFiles.present) return Promise.resolve();  // its program's script ran inline already
-  return new Promise((resolve, reject) => {
+// What a program that does not compile or link means, in words (the engine's own text
+// goes to the console).
+function programFault(error, name, program) {
+  console.warn(`tarn: ${name}: ${error && error.message}`);
+  const label = `the demo's program "${name}"`;
+  if (error instanceof WebAssembly.CompileError) {
+    return new LoadError(`${label} is broken: it is not a whole WebAssembly program (the file is damaged or short)`);
+  }
+  if (error instanceof WebAssembly.LinkError) {
+    return new LoadError(`${label} does not fit "${program}.js": the two files come from different builds`);
+  }
+  return new Error(`${label} cannot run in this browser`);
+}
+
+// Loads the program's script (fetched, so that a late or cut-short one is named, then
+// run); `defines` is the name it must define once it has run.
+async function loadScript(src, defines) {
+  const label = `the demo's program "${src}"`;
+  if (!CarriedFiles.present) {  // else its program's script ran inline already
+    const response = await LoadWatch.fetch(src, label);
+    if (!response.ok) {
+      throw new LoadError(`cannot load ${label}: the server answered ${response.status} ${response.statusText}`.trim());
+    }
     const script = document.createElement('script');
-    script.src = src;
-    script.onload = resolve;
-    script.onerror = () => reject(new LoadError(`cannot load the demo's program "${src}" from the server`));
-    document.head.appendChild(script);
-  });
+    script.textContent = new TextDecoder().decode(await LoadWatch.read(response, label));
+    document.head.appendChild(script);  // runs it now; an error in it goes to the console
+  }
+  if (typeof window[defines] !== 'function') {
+    throw new LoadError(`${label} is broken: it does not define ${defines} (the file is damaged or not of this build)`);
+  }
+}
+
+// The scripts index.html loads before this one, each by a name it defines.
+function missingScripts() {
+  const defined = {'sample_queue.js': typeof SampleQueue, 'audio_output.js': typeof TarnAudio,
+    'load_watch.js': typeof LoadWatch, 'no_sound.js': typeof offerSilentPlay,
+    'fullscreen_exit.js': typeof FullScreenExit, 'carried_files.js': typeof CarriedFiles,
+    'player_controls.js': typeof PlayerControls, 'check_mode.js': typeof runCheckMode};
+  return Object.keys(defined).filter((name) => defined[name] === 'undefined');
 }
 
 // The canvas at the largest whole multiple of width x height (in device pixels) that
@@ -293,9 +287,12 @@ class DemoPage {
     }
     if (window.matchMedia && matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
     document.addEventListener('keydown', (event) => this.key(event));
-    document.addEventListener('fullscreenchange', () => {
-      // In full screen the browser takes the first Escape to leave it: that ends the demo.
-      if (!document.fullscreenElement && this.running && this.fullScreen) this.quit = true;
+    // In full screen the browser takes the first Escape to leave it: that ends the demo.
+    // Leaving it any other way (another tab, the system) pauses, with a "continue" screen.
+    new FullScreenExit(() => {
+      if (this.running && this.fullScreen) this.quit = true;
+    }, () => {
+      if (this.running && this.fullScreen) this.pauseForContinue();
     });
     element('yes').onclick = () => this.answerQuestion(1);
     element('no').onclick = () => this.answerQuestion(0);
@@ -468,8 +465,37 @@ class DemoPage {
     });
   }
 
-  openAudio(frequency) {
-    return this.audio.open(frequency);
+  // Where no output starts, the viewer may watch without sound (on the page's clock).
+  async openAudio(frequency) {
+    if (await this.audio.open(frequency)) return true;
+    if (!['no output', 'refused', 'rate'].includes(this.audio.problem)) return false;
+    if (!await offerSilentPlay(this.audio)) return false;
+    return this.audio.openSilent();
+  }
+
+  // Full screen was left by something other than the viewer: the demo holds (sound and
+  // picture) until "continue", which goes back to full screen.
+  pauseForContinue() {
+    if (document.getElementById('continue')) return;
+    this.pause().catch(() => {});
+    const panel = document.createElement('div');
+    panel.id = 'continue';
+    panel.className = 'panel';
+    const button = document.createElement('button');
+    button.id = 'continue-button';
+    button.textContent = 'continue';
+    panel.appendChild(button);
+    element('stage').appendChild(panel);
+    element('screen').classList.add('dimmed');
+    document.body.dataset.state = 'paused';
+    button.focus();
+    button.onclick = () => {
+      panel.remove();
+      element('screen').classList.remove('dimmed');
+      document.body.dataset.state = 'playing';
+      element('stage').requestFullscreen().catch(() => {});
+      this.resume().catch(() => {});
+    };
   }
 
   audioStatus() {
@@ -556,7 +582,10 @@ class DemoPage {
       result = await this.module.ccall('tarn_web_run', 'number', [], [], {async: true});
     } catch (error) {
       this.running = false;
-      if (!(error && error.name === 'ExitStatus')) showMessage(`the demo stopped: ${error.message || error}`);
+      if (!(error && error.name === 'ExitStatus')) {
+        console.warn(`tarn: the demo stopped: ${error && (error.stack || error.message) || error}`);
+        showMessage('the demo stopped at a fault in its program (the console says where)');
+      }
       document.body.dataset.state = 'stopped';
       return;
     }
@@ -592,6 +621,13 @@ class DemoPage {
 
 async function start() {
   window.tarn = {};
+  const missing = missingScripts();
+  if (missing.length > 0) {
+    showMessage(`cannot load the page's script${missing.length > 1 ? 's' : ''} ` +
+        `${missing.map((name) => `"${name}"`).join(', ')}: the site on the server is not whole`, SiteAdvice, true);
+    document.body.dataset.state = 'stopped';
+    return;
+  }
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     showMessage('This browser cannot run WebAssembly, so it cannot run the demo. ' +
         'Any current Chromium, Firefox or Safari can.');
@@ -617,14 +653,17 @@ async function start() {
       names.map((name) => fetchAsset(name, name === ModuleFile ? 'module' : 'picture', progress))));
   let module, bytes;
   try {
-    await loadScript(`${program}.js`);
+    await loadScript(`${program}.js`, 'createTarn');
     let programFailed;
     const failure = new Promise((resolve, reject) => { programFailed = reject; });
     const made = createTarn({
       tarnPage: page,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onAbort: (what) => programFailed(new Error(`the demo's program stopped: ${what}`)),
+      onAbort: (what) => {
+        console.warn(`tarn: the program stopped: ${what}`);
+        programFailed(new Error(`the demo's program "${program}.wasm" stopped at a fault in it`));
+      },
       preRun: [(m) => makeLogDevice(m.FS)],
       instantiateWasm(imports, receive) {
         instantiateProgram(imports, program, progress).then((made) => receive(made.instance, made.module), programFailed);
