@@ -149,6 +149,10 @@ class ChromiumPage(Page):
             "scale": width / box[2] if width else 1}})
         return base64.b64decode(shot["data"])
 
+    def bring_to_front(self):
+        self.send("Page.bringToFront")
+        self.cdp.browser.send("Target.activateTarget", {"targetId": self.cdp.target})
+
     def set_viewport(self, width, height, scale=1):
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
@@ -324,6 +328,9 @@ class FirefoxPage(Page):
     def set_viewport(self, width, height, scale=1):
         self.browser.send("browsingContext.setViewport", {
             "context": self.context, "viewport": {"width": width, "height": height}, "devicePixelRatio": scale})
+
+    def bring_to_front(self):
+        self.browser.send("browsingContext.activate", {"context": self.context})
 
     def close(self):
         self.browser.send("browsingContext.close", {"context": self.context})
