@@ -75,33 +75,6 @@ struct NoiseLookup {
 // unless a cell samples one that an earlier cell of the same chunk writes (its sample lies
 // in the chunk, before it): such cells (in about a tenth of the chunks) are done again,
 // one by one in order.
-// The 16 samples centre[o[j]] (off holds o[0..15]). The warp is smooth, so a chunk's
-// samples mostly lie in one short stretch of a row, or in two when the chunk's samples
-// cross into the next row: where every one lies within the 32 words from o[0] - 8, they
-// are two loads and one permute; where the rest lie within the 32 words up to o[15] + 7,
-// two more loads, a permute and a blend; else 16 loads. (Every sample lies at least 86
-// rows inside the field, so the stretches read exist.)
-TARN_AVX512 inline __m512i samplesAt(const PackedColor* centre, const int32_t* o, __m512i off) {
-  const __m512i span = _mm512_set1_epi32(32);
-  const int32_t first = o[0] - 8;
-  const __m512i at = _mm512_sub_epi32(off, _mm512_set1_epi32(first));
-  const __mmask16 inFirst = _mm512_cmplt_epu32_mask(at, span);
-  const __m512i head = _mm512_permutex2var_epi32(_mm512_loadu_si512(centre + first), at,
-                                                 _mm512_loadu_si512(centre + first + 16));
-  if (inFirst == 0xFFFF) return head;
-  const int32_t second = o[15] - 24;
-  const __m512i at2 = _mm512_sub_epi32(off, _mm512_set1_epi32(second));
-  if ((inFirst | _mm512_cmplt_epu32_mask(at2, span)) == 0xFFFF) {
-    const __m512i tail = _mm512_permutex2var_epi32(_mm512_loadu_si512(centre + second), at2,
-                                                   _mm512_loadu_si512(centre + second + 16));
-    return _mm512_mask_blend_epi32(inFirst, tail, head);
-  }
-  return _mm512_setr_epi32(
-      int(centre[o[0]]), int(centre[o[1]]), int(centre[o[2]]), int(centre[o[3]]), int(centre[o[4]]),
-      int(centre[o[5]]), int(centre[o[6]]), int(centre[o[7]]), int(centre[o[8]]), int(centre[o[9]]),
-      int(centre[o[10]]), int(centre[o[11]]), int(centre[o[12]]), int(centre[o[13]]),
-      int(centre[o[14]]), int(centre[o[15]]));
-}
 }  // namespace
 
 namespace title_avx512 {
@@ -151,7 +124,11 @@ TARN_AVX512 void feedback(TitleScene& scene, Random15& random) {
           _mm512_add_epi32(off, _mm512_set1_epi32(FeedbackCentreCell - ownStart - x));
       const __mmask16 late = _mm512_cmplt_epu32_mask(fromChunk, lane);
       const int32_t* o = offset + x;
-      const __m512i sample = samplesAt(centre, o, off);
+      const __m512i sample = _mm512_setr_epi32(
+          int(centre[o[0]]), int(centre[o[1]]), int(centre[o[2]]), int(centre[o[3]]),
+          int(centre[o[4]]), int(centre[o[5]]), int(centre[o[6]]), int(centre[o[7]]),
+          int(centre[o[8]]), int(centre[o[9]]), int(centre[o[10]]), int(centre[o[11]]),
+          int(centre[o[12]]), int(centre[o[13]]), int(centre[o[14]]), int(centre[o[15]]));
       const __m512i old = _mm512_loadu_si512(own + x);
       const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(sample, _mm512_load_si512(noiseOf + x)),
                                            _mm512_add_epi32(old, _mm512_add_epi32(old, old)));
