@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../module_stream/tiny_s3m.h"
 #include "base/pictures.h"
+#include "base/position_word.h"
 #include "base/screen.h"
 #include "driver/entry.h"
 #include "platform/port.h"
@@ -202,4 +204,28 @@ TEST_F(NullPortRun, NoSoundDevice) {
   EXPECT_EXIT(runDemo(nullptr), ::testing::ExitedWithCode(0), "tarn: Error: Can't init bass");
   EXPECT_EQ(log(), concat(concat({"logfile starts."}, StartLines),
                           {"no sound: the null port was set up without a sound device"}));
+}
+
+// The simulated device's position is that of the sample it plays at each frame, exactly,
+// also where that sample is the first one past what it has rendered so far: at 4,096
+// samples a frame the reads of 4,096 end exactly on the heard sample at every frame, and
+// frame 27 (sample 110,592) is the first sample of order 4. A position taken from the last
+// rendered sample instead (one before) says order 3, row 63 there.
+TEST_F(NullPortRun, PositionIsTheHeardSampleAtTheRenderBoundary) {
+  NullPortSetup setup = fastRun();
+  setup.samplesPerFrame = 4096;
+  setUpNullPort(setup);
+  std::unique_ptr<MusicPlayer> player(createMusicPlayer());
+  ASSERT_TRUE(player->init(44100));
+  ASSERT_NE(player->load("pakuri2.s3m"), 0u);
+  player->setPositionScaler(0, 256);
+  player->start();
+  player->play(0);
+  for (uint64_t frame = 0; frame < 60; ++frame) {
+    const uint64_t sample = frame * 4096;
+    const uint32_t expected =
+        makePositionWord(unsigned(sample / OrderSamples), unsigned(sample % OrderSamples / 432),
+                         unsigned(sample % 432 * 256 / 432));
+    EXPECT_EQ(player->position(0), expected) << "frame " << frame << ", sample " << sample;
+  }
 }

@@ -19,6 +19,8 @@ Cases:
                holds, and after the resume goes on in step with the sound
   away         full screen left for another tab: paused, "continue" goes on in full
                screen; leaving it then (Escape) ends the demo
+  layout       pages of sizes and device pixel ratios that hold no whole multiple exactly:
+               the canvas fits, centred, at the largest whole multiple where twice fits
   hidden       the page 10 s behind another: no dry run, in step at once on return
   files        the page's scripts and files missing, broken, cut short or late: the
                message names the file (and the bytes that came), no browser error text
@@ -721,6 +723,36 @@ def case_away(browser, site, args):
           " Escape ended it")
 
 
+# Pages that hold no whole multiple of the frame exactly: width, height, device pixel ratio.
+LayoutCases = [(1000, 700, 1), (1919, 1079, 1), (1280, 800, 1.25), (1366, 768, 1.5), (800, 600, 1.75),
+               (641, 1000, 1), (500, 900, 1), (390, 844, 3)]
+
+
+def case_layout(browser, site, args):
+    """The scaled canvas fits its stage, centred, at the frame's shape; where twice the
+    frame fits, at the largest whole multiple of it in device pixels."""
+    page = open_page(browser, site)
+    start_playing(page)
+    for width, height, ratio in LayoutCases:
+        page.set_viewport(width, height, ratio)
+        page.wait_for(f"innerWidth === {width} && devicePixelRatio === {ratio}", 10)
+        page.evaluate("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))")
+        box = page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                            " return [r.x, r.y, r.width, r.height]; })()")
+        x, y, w, h = box
+        name = f"{width}x{height} at {ratio}x"
+        check(x >= -0.01 and y >= -0.01 and x + w <= width + 0.01 and y + h <= height + 0.01,
+              f"{name}: the canvas {box} does not fit the page")
+        check(abs(x - (width - w - x)) <= 1 and abs(y - (height - h - y)) <= 1, f"{name}: the canvas {box} is not centred")
+        check(abs(w * 200 - h * 320) <= 320 * 0.5, f"{name}: the canvas {w}x{h} is not of the frame's shape")
+        whole = min(width * ratio // 320, height * ratio // 200)
+        if width >= 640:  # layout keeps sizes to 1/64 of a CSS pixel; painting snaps to device pixels
+            check(abs(w * ratio - 320 * whole) <= ratio / 64 + 0.01,
+                  f"{name}: the canvas is {w * ratio:.2f} device pixels wide, not {whole} x 320")
+        print(f"layout: {name}: {w:.2f}x{h:.2f} at ({x:.2f}, {y:.2f})")
+    page.press("Escape")
+
+
 def case_ending(browser, site, args):
     with open(FastModule, "rb") as f:
         site.replace["pakuri2.s3m"] = f.read()
@@ -893,7 +925,8 @@ Cases = {"check": case_check, "play": case_play, "fallback": case_fallback,
          "single_file": case_single_file, "seek_check": case_seek_check, "links": case_links,
          "pause_seek": case_pause_seek, "check_refused": case_check_refused, "phone": case_phone,
          "timeline": case_timeline, "suspend": case_suspend, "hidden": case_hidden,
-         "files": case_files, "nosound": case_nosound, "away": case_away}
+         "files": case_files, "nosound": case_nosound, "away": case_away,
+         "layout": case_layout}
 
 
 class Args:
