@@ -3,7 +3,10 @@
 // between the scenes (the title, sphere and tunnel state must follow each scene's own
 // frames, whatever runs in between).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/frame_pass.h"
@@ -47,6 +50,35 @@ TEST(ParallelFrames, StopsWithFramesUnread) {
   ParallelFrames frames(prepared(), times, 3);
   frames.next();
 }  // the destructor stops threads that wait for room
+
+// The address space this process has in use, in bytes.
+uint64_t addressSpaceInUse() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  uint64_t kilobytes = 0;
+  while (status && std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmSize:", 7) == 0) kilobytes = std::strtoull(line + 7, nullptr, 10);
+  if (status) std::fclose(status);
+  return kilobytes * 1024;
+}
+
+// Under an address-space limit of 600 MB more than the process has, every frame of a long
+// run of title and sphere frames is drawn on sixteen threads (the look-ahead alone would
+// take a gigabyte, and the allocator's arenas as much again).
+void drawUnderTheLimit() {
+  const rlimit limit{addressSpaceInUse() + (uint64_t(600) << 20), RLIM_INFINITY};
+  setrlimit(RLIMIT_AS, &limit);
+  std::vector<float> times(6000, 15.0f);                                // sphere frames
+  for (size_t k = 0; k < 3000; ++k) times[k] = 1.0f + float(k) / 3000;  // title frames
+  ParallelFrames frames(prepared(), times, 13);
+  for (size_t k = 0; k < times.size(); ++k) frames.next();
+  std::exit(0);
+}
+
+TEST(ParallelFrames, DrawWithinAnAddressSpaceLimit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(drawUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(LookAhead, FitsTheProcessorsAndTheMemory) {
   constexpr uint64_t MB = 1 << 20;

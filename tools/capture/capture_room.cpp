@@ -1,5 +1,6 @@
 #include "capture_room.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -41,19 +42,36 @@ uint64_t procKilobytes(const char* path, const char* name) {
   return bytes;
 }
 
-uint64_t memoryLeft() {
-  uint64_t left = procKilobytes("/proc/meminfo", "MemAvailable");
+MachineRoom memoryLeft(MachineRoom room) {
+  room.memoryBytes = procKilobytes("/proc/meminfo", "MemAvailable");
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const uint64_t used = procKilobytes("/proc/self/status", "VmSize");
-    const uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-    left = left == 0 ? room : std::min(left, room);
+    const uint64_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 1;
+    room.memoryBytes = room.memoryBytes == 0 ? left : std::min(room.memoryBytes, left);
+    room.addressSpaceLimited = true;
   }
-  return left;
+  return room;
 }
+
+// The address space a thread's stack takes (the default of 8 MB).
+constexpr uint64_t ThreadStackBytes = uint64_t(8) << 20;
 }  // namespace
 
-MachineRoom machineRoom() { return {affinityProcessors(), memoryLeft()}; }
+MachineRoom machineRoom() {
+  MachineRoom room;
+  room.processors = affinityProcessors();
+  return memoryLeft(room);
+}
+
+void roomForThreads(MachineRoom& room, unsigned threads) {
+  if (!room.addressSpaceLimited) return;
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 2);
+#endif
+  const uint64_t stacks = uint64_t(threads) * ThreadStackBytes;
+  room.memoryBytes = room.memoryBytes > stacks ? room.memoryBytes - stacks : 1;
+}
 
 LookAhead lookAheadFor(const MachineRoom& room) {
   // On two processors a quarter of the look-ahead cost under a tenth of the time.

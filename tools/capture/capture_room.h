@@ -9,14 +9,20 @@
 #include <cstdint>
 
 struct MachineRoom {
-  unsigned processors = 1;   // those this process may run on
-  uint64_t memoryBytes = 0;  // what it may still allocate; 0 when unknown
+  unsigned processors = 1;           // those this process may run on
+  uint64_t memoryBytes = 0;          // what it may still allocate; 0 when unknown
+  bool addressSpaceLimited = false;  // RLIMIT_AS is set
 };
 
 // The processors of this process's affinity mask (sched_getaffinity), and the smaller of
 // the memory available (MemAvailable in /proc/meminfo) and what the address-space limit
 // (RLIMIT_AS) leaves beyond the address space in use.
 MachineRoom machineRoom();
+
+// Under an address-space limit: what `threads` more threads take of it (their stacks) out
+// of the room, and the allocator's per-thread arenas (64 MB of address space each)
+// shared instead, which would otherwise take most of a limit of a few gigabytes.
+void roomForThreads(MachineRoom& room, unsigned threads);
 
 struct LookAhead {
   size_t chainFrames;  // frames each of the title's and the spheres' chains may hold unread

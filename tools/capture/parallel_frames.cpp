@@ -53,7 +53,7 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
   }
   framesAdded_ = std::vector<std::condition_variable>(chains_.size() + 1);
 
-  const MachineRoom room = machineRoom();
+  MachineRoom room = machineRoom();
   if (threads == 0) {
     // The processors less the chains' threads, and at least two: on two processors one
     // pool thread alone left them idle while the chains waited for room (the whole
@@ -62,6 +62,8 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
     const unsigned chains = unsigned(chains_.size());
     threads = processors > chains + 2 ? processors - chains : 2;
   }
+  // The chains, the tunnel textures' thread, the pool and the ray helpers.
+  roomForThreads(room, unsigned(chains_.size()) + 1 + threads + std::min(threads - 1, 3u));
   lookAhead_ = lookAheadFor(room);
   poolAhead_ = 8 * size_t(threads);
   const SignalsBlocked blocked;  // every thread started here inherits the mask
