@@ -399,6 +399,16 @@ def case_pause_seek(browser, site, args):
         check_moment(got, times, round(got["heard"] / 735), key)
         rate = heard_rate(page)
         check(0.97 < rate < 1.03, f"after {key} the heard time runs at {rate:.3f} of real time")
+    # Two quick presses go 10 s on (the second counts from where the first goes).
+    here = round(page.evaluate("window.tarn.page.audio.heardSample()") / 735)
+    page.press("ArrowRight")
+    page.press("ArrowRight")
+    page.wait_for(f"window.tarn.page.stats.moved.length > {count} && !window.tarn.page.seekPending", 30)
+    time.sleep(0.3)
+    count = len(moved(page, count + 1))
+    last = moved(page, count)[-1]
+    check(abs(last["heard"] / 735 - (here + 600)) <= 30, f"two presses of → went from frame {here} to"
+          f" {last['heard'] / 735}, not about {here + 600}")
     page.press("Home")
     check_moment(moved(page, count + 1)[-1], times, 0, "Home")
     print("pause_seek: Space held picture and heard time, the address held the moment, and both went on"

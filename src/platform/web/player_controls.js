@@ -130,8 +130,16 @@ class PlayerControls {
     this.seekToFrame(this.frameOfSeconds(seconds));
   }
 
+  // Where a step goes from: the moment shown, or the one a seek not yet made goes to (so
+  // that two quick presses go 10 s).
+  stepBase() {
+    return this.page.seekPending && this.target !== undefined ? this.target : this.currentFrame();
+  }
+
   seekToFrame(frame) {
     if (!this.page.playing || this.map.frames === 0) return;
+    frame = Math.max(0, Math.min(this.map.frames - 1, frame));
+    this.target = frame;
     this.page.seek(frame);
     this.showMoment(frame);
     this.show();
@@ -144,10 +152,10 @@ class PlayerControls {
         this.togglePause();
         return true;
       case 'ArrowLeft':
-        this.seekToFrame(this.currentFrame() - SeekStepSeconds * 60);
+        this.seekToFrame(this.stepBase() - SeekStepSeconds * 60);
         return true;
       case 'ArrowRight':
-        this.seekToFrame(this.currentFrame() + SeekStepSeconds * 60);
+        this.seekToFrame(this.stepBase() + SeekStepSeconds * 60);
         return true;
       case 'Home':
         this.seekToFrame(0);
