@@ -256,6 +256,33 @@ playing|HUP|--wav out.fifo --quiet
 times|INT|--times times.txt --raw out.fifo
 CASES
 
+# Out of memory: under an address-space limit (ulimit -v) that fails an allocation or a
+# thread's start at some point of the set-up or the look-ahead, the capture ends with one
+# line about memory and exit 1 (or, given enough, succeeds), never an abort, a hang or a
+# working file left behind. The sanitizers reserve terabytes of address space: skipped there.
+if ldd "$CAPTURE" 2>/dev/null | grep -q libasan; then
+  note "SKIP out of memory: the sanitizer build cannot run under an address-space limit"
+else
+  for limit in 100000 400000 800000 1200000; do
+    for outputs in "--raw out.raw" "--wav out.wav"; do
+      new_case "case-out-of-memory-$limit-${outputs%% *}"
+      snapshot
+      read -ra argv <<<"$outputs"
+      ERR=$META/$CASE.err
+      (cd "$WORK" && ulimit -v $limit && exec timeout -k 5 120 "$CAPTURE" --quiet --duration 3 "${argv[@]}") 2>"$ERR"
+      STATUS=$?
+      if ((STATUS == 0)); then
+        expect_unchanged "${argv[1]}"
+        continue
+      fi
+      expect_status $STATUS 1
+      expect_message "memory"
+      (($(wc -l <"$ERR") == 1)) || fail "$CASE: more than one line: $(cat "$ERR")"
+      expect_unchanged
+    done
+  done
+fi
+
 # An output whose reader stalls (a FIFO this shell holds open and never reads): the
 # capture waits in the write, and a signal must still end it.
 new_case case-signal-reader-stalled

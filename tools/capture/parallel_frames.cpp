@@ -9,6 +9,7 @@
 #include "driver/frame_pass.h"
 #include "driver/schedule.h"
 #include "platform/posix/stop_signals.h"
+#include "start_thread.h"
 #include "scenes/tunnel/tunnel_kept.h"
 
 namespace {
@@ -74,20 +75,28 @@ ParallelFrames::ParallelFrames(std::unique_ptr<Demo> prepared, unsigned threads)
   // on the prepared demo is only read. The pool's threads copy what they need from it as
   // they start (megabytes each, which would hold up the start of the capture).
   for (Chain& chain : chains_) chain.demo = demoForScenes(*prepared_, {chain.step});
-  for (Lane lane = 0; lane < chains_.size(); ++lane)
-    threads_.emplace_back([this, lane] { runChain(lane); });
-  threads_.emplace_back([this] {
-    TunnelScene follower = prepared_->tunnel;
-    runTunnelTextures(follower, prepared_->pictures);
-  });
-  for (unsigned i = 0; i < threads; ++i)
-    threads_.emplace_back([this, poolSteps] {
-      const std::unique_ptr<Demo> demo = demoForScenes(*prepared_, poolSteps);
-      runPool(*demo);
+  // A thread that cannot be started (no memory for its stack) stops those already
+  // running before the failure goes on: they wait on this object's members.
+  try {
+    for (Lane lane = 0; lane < chains_.size(); ++lane) start([this, lane] { runChain(lane); });
+    start([this] {
+      TunnelScene follower = prepared_->tunnel;
+      runTunnelTextures(follower, prepared_->pictures);
     });
+    for (unsigned i = 0; i < threads; ++i)
+      start([this, poolSteps] {
+        const std::unique_ptr<Demo> demo = demoForScenes(*prepared_, poolSteps);
+        runPool(*demo);
+      });
+  } catch (...) {
+    stopThreads();
+    throw;
+  }
 }
 
-ParallelFrames::~ParallelFrames() {
+ParallelFrames::~ParallelFrames() { stopThreads(); }
+
+void ParallelFrames::stopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -95,6 +104,27 @@ ParallelFrames::~ParallelFrames() {
   for (std::condition_variable& added : framesAdded_) added.notify_all();
   roomMade_.notify_all();
   for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+// Whatever a thread's work throws (a failed allocation) stops every thread and is
+// thrown again by the reader's next(), instead of ending the program on the spot.
+template <class Body>
+void ParallelFrames::start(Body body) {
+  threads_.emplace_back(startThread([this, body] {
+    try {
+      body();
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        stop_ = true;
+      }
+      frameDone_.notify_all();
+      for (std::condition_variable& added : framesAdded_) added.notify_all();
+      roomMade_.notify_all();
+    }
+  }));
 }
 
 void ParallelFrames::add(float t) {
@@ -135,14 +165,15 @@ const uint32_t* ParallelFrames::next() {
   // While it waits, the reader stocks buffers with their pages already faulted in, so
   // that the chains drawing far ahead of it (which need a new buffer for every frame)
   // do not take the page faults of fresh memory.
-  while (!ready() && spare_.size() < lookAhead_.spareFrames) {
+  while (!ready() && !failure_ && spare_.size() < lookAhead_.spareFrames) {
     const Frame stock = slabs_.take();
     lock.unlock();
     std::memset(stock, 0, ScreenWords * sizeof(uint32_t));
     lock.lock();
     spare_.push_back(stock);
   }
-  frameDone_.wait(lock, ready);
+  frameDone_.wait(lock, [&] { return ready() || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
   current_ = done_[read_];
   done_[read_] = nullptr;
   // A chain that held the most it may is waiting for this one to go.

@@ -22,6 +22,7 @@
 // (capture_room.h). That bounds the memory held.
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -65,6 +66,9 @@ class ParallelFrames {
   Lane poolLane() const { return chains_.size(); }
   using Frame = uint32_t*;  // ScreenWords words from slabs_
 
+  template <class Body>
+  void start(Body body);
+  void stopThreads();
   void runChain(Lane lane);
   // Traces the tunnel frames in order, noting the textures each one starts from.
   void runTunnelTextures(TunnelScene& scene, const Pictures& pictures);
@@ -105,6 +109,7 @@ class ParallelFrames {
   Frame current_ = nullptr;  // the frame last handed out
   bool closed_ = false;      // no more times will be added
   bool stop_ = false;
+  std::exception_ptr failure_;         // what a thread threw, for the reader
   size_t poolAhead_ = 0;
   LookAhead lookAhead_;
 };

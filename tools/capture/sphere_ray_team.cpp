@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "start_thread.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TARN_SPIN_PAUSE() _mm_pause()
@@ -28,16 +30,24 @@ constexpr auto AwakeFor = std::chrono::microseconds(3000);
 }  // namespace
 
 SphereRayTeam::SphereRayTeam(unsigned helpers) {
-  for (unsigned i = 0; i < helpers; ++i) helpers_.emplace_back([this] { help(); });
+  try {
+    for (unsigned i = 0; i < helpers; ++i) helpers_.push_back(startThread([this] { help(); }));
+  } catch (...) {
+    stopHelpers();  // those started wait on this object
+    throw;
+  }
 }
 
-SphereRayTeam::~SphereRayTeam() {
+SphereRayTeam::~SphereRayTeam() { stopHelpers(); }
+
+void SphereRayTeam::stopHelpers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
   for (std::thread& t : helpers_) t.join();
+  helpers_.clear();
 }
 
 void SphereRayTeam::frameBegins(SphereScene& scene) {

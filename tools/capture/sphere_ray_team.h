@@ -38,6 +38,7 @@ class SphereRayTeam final : public CellTracer {
   static constexpr uint32_t Pieces = CellPieces;
 
   void help();
+  void stopHelpers();
   // Takes the next untaken piece of the given frame and traces it once it is picked;
   // false when every piece is taken (or the frame is over).
   bool traceNextPiece(uint32_t frame);
