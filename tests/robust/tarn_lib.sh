@@ -57,12 +57,21 @@ wait_tarn() {
     STATUS=$?
   fi
 }
-# quit_tarn: Escape to the demo's window after it has run a moment; it must end soon.
+# quit_tarn [LOG_LINE]: Escape to the demo's window once it is up (and, when given, once
+# tarn.log holds LOG_LINE: the start-up has got that far); the demo must still be
+# running then, and end soon after. Nothing waits a fixed time: the start-up steps take
+# Escape too, so the window's arrival is enough where nothing else can be watched.
 quit_tarn() {
   wait_window "win32 kestro" 60 >/dev/null ||
     fail "$CASE: the demo's window did not appear; stderr: $(cat "$ERR")"
-  sleep "${1:-1}"
-  tarn_running || fail "$CASE: the demo ended before Escape; stderr: $(cat "$ERR")"
+  if [[ -n ${1:-} ]]; then
+    wait_for grep -qF -- "$1" "$WORK/tarn.log" ||
+      fail "$CASE: tarn.log never said '$1': $(cat "$WORK/tarn.log" 2>/dev/null)"
+  fi
+  if ! tarn_running; then
+    wait "$TARN_PID"
+    fail "$CASE: the demo ended before Escape (status $?); stderr: $(cat "$ERR"); log: $(tail -n 4 "$WORK/tarn.log" 2>/dev/null)"
+  fi
   press_until_ended "win32 kestro" Escape
   wait_tarn 5
 }
@@ -72,4 +81,13 @@ expect_log_lines() {  # expect_log_lines TEXT...: tarn.log holds each line
   for text in "$@"; do
     grep -qF -- "$text" "$WORK/tarn.log" || fail "$CASE: tarn.log lacks '$text': $(cat "$WORK/tarn.log")"
   done
+}
+
+# expect_window: waits up to a minute for the demo's window and sets WINDOW_ID; fails,
+# with the demo's status when it ended first.
+expect_window() {
+  WINDOW_ID=$(wait_window "win32 kestro" 60) && return 0
+  tarn_running && fail "$CASE: no window within a minute; stderr: $(cat "$ERR")"
+  wait "$TARN_PID"
+  fail "$CASE: the demo ended (status $?) before its window appeared; stderr: $(cat "$ERR"); log: $(tail -n 4 "$WORK/tarn.log" 2>/dev/null)"
 }

@@ -22,7 +22,7 @@ use_module() { cp "$MODULES/$1" "$WORK/pakuri2.s3m"; }
 
 # The demo played until Escape: exit 0, no stop message, only tarn.log written.
 expect_plays_until_escape() {
-  quit_tarn "${1:-1}"
+  quit_tarn "module pakuri2.s3m loaded"
   expect_status $STATUS 0
   expect_log_lines "video interface creation ends" "every logfile,sadly,ends."
   expect_unchanged tarn.log
@@ -92,7 +92,7 @@ pictures() {
   done
   snapshot
   start_tarn
-  expect_plays_until_escape 2
+  expect_plays_until_escape
   expect_quiet
 }
 
@@ -125,7 +125,7 @@ music() {
     make_module_variant "$kind"
     snapshot
     start_tarn
-    expect_plays_until_escape 2
+    expect_plays_until_escape
     expect_log_lines "module pakuri2.s3m loaded"
   done
 
@@ -137,7 +137,7 @@ music() {
     use_module "${entry%%:*}"
     snapshot
     start_tarn
-    wait_window "win32 kestro" 10 >/dev/null || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    expect_window
     wait_tarn "${entry#*:}"
     expect_status $STATUS 0
     expect_log_lines "module pakuri2.s3m loaded" "every logfile,sadly,ends."
@@ -152,7 +152,8 @@ music() {
   snapshot
   start_tarn
   local id
-  id=$(wait_window "win32 kestro" 10) || fail "$CASE: no window; stderr: $(cat "$ERR")"
+  expect_window
+  id=$WINDOW_ID
   for _ in $(seq 80); do tarn_running || break; sleep 0.1; done
   if tarn_running; then
     note "$CASE: still playing after the loop point; quitting with Escape"
@@ -172,7 +173,7 @@ log() {
   mkdir "$WORK/tarn.log"
   snapshot
   start_tarn
-  quit_tarn 1
+  quit_tarn
   expect_status $STATUS 0
   expect_unchanged  # tarn.log stays an empty directory
   expect_message "tarn.log cannot be written (Is a directory); this run keeps no log"
@@ -206,7 +207,7 @@ log() {
     else
       start_tarn
     fi
-    quit_tarn 1
+    quit_tarn
     [[ $kind == file-size-limit ]] && { wait $reader; reader=; }
     expect_status $STATUS 0
     expect_message "${entry#*:}"
@@ -224,7 +225,7 @@ log() {
   ln -s "$META/victim" "$WORK/tarn.log"
   snapshot
   start_tarn
-  quit_tarn 0
+  quit_tarn
   expect_status $STATUS 0
   expect_message "tarn.log was a link to \"$META/victim\"; replaced by this run's log"
   [[ $(cat "$META/victim") == "the user's own file" ]] || fail "$CASE: the log was written through the link"
@@ -241,7 +242,7 @@ log() {
   flock -n 8 || fail "$CASE: cannot take the log's lock"
   snapshot
   start_tarn
-  quit_tarn 0
+  quit_tarn
   exec 8>&-
   expect_status $STATUS 0
   expect_message "tarn.log is in use by another run of the demo in this folder; this run keeps no log"
@@ -257,7 +258,7 @@ log() {
   chmod 555 "$WORK"
   snapshot
   start_tarn "${AS_USER[@]}"
-  quit_tarn 1
+  quit_tarn
   expect_status $STATUS 0
   expect_unchanged
   [[ ! -e $WORK/tarn.log ]] || fail "$CASE: tarn.log was made in a read-only directory"
@@ -269,7 +270,7 @@ log() {
   chmod 777 "$WORK"
   snapshot
   start_tarn "${AS_USER[@]}"
-  quit_tarn 1
+  quit_tarn
   expect_status $STATUS 0
   expect_unchanged
 }
@@ -329,7 +330,7 @@ display() {
     use_module fast.s3m
     snapshot
     start_tarn
-    wait_window "win32 kestro" 20 >/dev/null || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    expect_window
     kill -s $signal "$TARN_PID"
     wait_tarn 10
     ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
@@ -340,7 +341,7 @@ display() {
   # A stop signal while a box waits for its answer (the box is another process's window):
   # the box goes with the program, which ends with the signal's status; after an error
   # box the log still gets its closing line.
-  local entry box
+  local entry box signal
   for entry in question:HUP question:TERM Error:INT Error:QUIT; do
     box=${entry%%:*} signal=${entry#*:}
     new_case "case-signal-$signal-in-$box-box"
@@ -357,6 +358,48 @@ display() {
     ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
     wait_for test -z "$(window_named "$box")" || fail "$CASE: the \"$box\" box stayed on screen"
     [[ $box == Error ]] && expect_log_lines "cannot open picture \"joulua.tga\"" "every logfile,sadly,ends."
+    expect_unchanged tarn.log
+  done
+
+  # A display or sound server that accepts the connection and never answers (our own
+  # silent server on a Unix socket): after 5 s the demo names the server it waits for,
+  # and a stop signal still ends it at once, with the signal's status.
+  local server n socket mark
+  for entry in display:TERM sound:HUP; do
+    server=${entry%%:*} signal=${entry#*:}
+    new_case "case-signal-$signal-silent-$server-server"
+    use_module fast.s3m
+    snapshot
+    mark=$META/$CASE.mark ERR=$META/$CASE.err
+    if [[ $server == display ]]; then
+      mkdir -p /tmp/.X11-unix
+      for n in $(seq 700 799); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
+      socket=/tmp/.X11-unix/X$n
+    else
+      socket=$META/$CASE.socket
+    fi
+    python3 "$here/silent_server.py" "$socket" "$mark" &
+    on_exit "kill $! 2>/dev/null"
+    wait_for test -S "$socket" || fail "$CASE: the silent server did not start"
+    if [[ $server == display ]]; then
+      (cd "$WORK" && DISPLAY=:$n exec "$TARN") >/dev/null 2>"$ERR" &
+      TARN_PID=$!
+    else
+      (cd "$WORK" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$socket exec "$TARN") >/dev/null 2>"$ERR" &
+      TARN_PID=$!
+      press question Escape
+    fi
+    on_exit "kill -9 $TARN_PID 2>/dev/null"
+    wait_for test -s "$mark" || fail "$CASE: the demo never connected; stderr: $(cat "$ERR")"
+    wait_for grep -qF "has not answered in 5 s" "$ERR" || fail "$CASE: the wait was not said: $(cat "$ERR")"
+    if [[ $server == display ]]; then
+      expect_message "the display server (DISPLAY=:$n) has not answered"
+    else
+      expect_message "the sound output (SDL audio driver \"pulseaudio\", PULSE_SERVER=unix:$socket) has not answered"
+    fi
+    kill -s $signal "$TARN_PID"
+    wait_tarn 10
+    ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
     expect_unchanged tarn.log
   done
 
@@ -391,7 +434,7 @@ display() {
     use_module fast.s3m
     snapshot
     start_tarn
-    wait_window "win32 kestro" 20 >/dev/null || fail "$CASE: no window; stderr: $(cat "$ERR")"
+    expect_window
     # Pictures of the window (looked up each time: the renderer may replace it) until the
     # title is bright, past order 3 at the fast module's pace; up to 20 s.
     mean=
@@ -405,7 +448,7 @@ display() {
       sleep 0.5
     done
     awk -v m="${mean:-0}" 'BEGIN { exit !(m > 0.02) }' || fail "$CASE: the window is black (mean ${mean:-none})"
-    expect_plays_until_escape 0
+    expect_plays_until_escape
   done
 }
 

@@ -4,6 +4,14 @@
 #include "platform/port.h"
 #include "sdl_stop_signals.h"
 
+namespace {
+// The key that answered the start-up question may still be down when the demo's window
+// takes the focus (a person's press lasts longer than the window takes to appear), and
+// SDL reports a key held at focus as pressed: such an Escape counts only once it has
+// been let go and pressed again.
+bool escapeHeldAtFocus = false;
+}  // namespace
+
 bool drainMessages() {
   static bool quit = false;
   if (stopSignalNumber() != 0) quit = true;  // a stop signal: as Escape
@@ -11,7 +19,11 @@ bool drainMessages() {
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) quit = true;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+      escapeHeldAtFocus = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
+    if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) escapeHeldAtFocus = false;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !escapeHeldAtFocus)
+      quit = true;
   }
   return quit;
 }

@@ -2,20 +2,19 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/time.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <exception>
-#include <mutex>
+#include <cstring>
 #include <new>
-#include <thread>
+#include <string>
 
 #include "platform/posix/stop_signals.h"
 #include "platform/services.h"
@@ -78,46 +77,41 @@ bool boxEndedByStop() { return stopSignal != 0; }
 int stopSignalNumber() { return stopSignal; }
 
 namespace {
-// The one watch over the current server wait: after WarnAfter it says, once, which
-// server has not answered.
-constexpr auto WarnAfter = std::chrono::seconds(5);
-std::mutex watchMutex;
-std::condition_variable watchEnded;
-bool watching = false;
-std::thread watcher;
+// The current server wait's message, said by the timer's handler once WarnAfter has
+// passed (a timer, not a thread: the handler writes a prepared line with write(2)).
+constexpr int WarnAfterSeconds = 5;
+char waitMessage[512];
+size_t waitMessageLength = 0;
 
-void watch(std::string server) {
-  const sigset_t stop = stopSignalSet();
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // the main thread takes the signals
-  std::unique_lock<std::mutex> lock(watchMutex);
-  if (watchEnded.wait_for(lock, WarnAfter, [] { return !watching; })) return;
-  const std::string said = server + " has not answered in " + std::to_string(WarnAfter.count()) +
-                           " s; still waiting (Ctrl-C or any stop signal ends the demo)";
-  std::fprintf(stderr, "tarn: %s\n", said.c_str());
-  logLine((said + "\n").c_str());
+void onWaitTimer(int) {
+  if (waitMessageLength > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, waitMessage, waitMessageLength);
+    (void)written;  // nothing more can be done in a handler
+  }
 }
 }  // namespace
 
 ServerWait::ServerWait(std::string server) {
-  {
-    std::lock_guard<std::mutex> lock(watchMutex);
-    watching = true;
-  }
-  try {
-    watcher = std::thread(watch, std::move(server));
-  } catch (const std::exception&) {
-    // No thread for the watch: the wait is still ended by a signal, just not named.
-  }
+  const std::string said = "tarn: " + server + " has not answered in " +
+                           std::to_string(WarnAfterSeconds) +
+                           " s; still waiting (Ctrl-C or any stop signal ends the demo)\n";
+  waitMessageLength = std::min(said.size(), sizeof waitMessage);
+  std::memcpy(waitMessage, said.data(), waitMessageLength);
+  struct sigaction action {};
+  action.sa_handler = onWaitTimer;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // the wait itself goes on
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval once{};
+  once.it_value.tv_sec = WarnAfterSeconds;
+  setitimer(ITIMER_REAL, &once, nullptr);
   atOnce = 1;
   if (stopSignal != 0) _exit(128 + stopSignal);  // one came just before
 }
 
 ServerWait::~ServerWait() {
   atOnce = 0;
-  {
-    std::lock_guard<std::mutex> lock(watchMutex);
-    watching = false;
-  }
-  watchEnded.notify_all();
-  if (watcher.joinable()) watcher.join();
+  const itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  waitMessageLength = 0;
 }
