@@ -29,9 +29,10 @@
 
 class TarnAudio {
   // Rendered ahead of what the output has played: covers a slow frame, a start-up burst
-  // (an engine whose clock stood still renders its missed blocks at once) and the gaps
-  // between timer calls. A ScriptProcessorNode's missed buffers also come in a burst.
-  static LeadSeconds = {worklet: 0.5, scriptProcessor: 0.5, silent: 0.25};
+  // (an engine whose clock stood still renders its missed blocks at once: at 0.5 s WebKit
+  // still ran dry once in three starts on a loaded machine, at 1 s never in five) and the
+  // gaps between timer calls. A ScriptProcessorNode's missed buffers also come in a burst.
+  static LeadSeconds = {worklet: 1.0, scriptProcessor: 0.5, silent: 0.25};
   static PumpMilliseconds = 20;  // a timer pumps too, besides the output's own requests
   static StartSeconds = 5;  // how long the output may take to start before we give up
   static StallSeconds = 0.5;  // an output timestamp that stands still this long is dropped
