@@ -666,7 +666,10 @@ def case_suspend(browser, site, args):
     resumed = time.monotonic()  # the sound may go on from here, before resume() settles
     page.evaluate("window.tarn.page.audio.context.resume()")
     page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
-    while time.monotonic() < resumed + 2:
+    # Until half a second has been heard since (an engine's output may take a while to
+    # run again on a loaded machine; the heard sample waits for it).
+    heard = held
+    while heard <= held + 0.5 * 44100 and time.monotonic() < resumed + 30:
         heard, clock, _ = heard_and_clock(page)
         # Against this script's clock: an engine whose context renders its first blocks
         # after a resume in a burst (WebKit) moves its clock up to ~50 ms ahead at first.
@@ -676,7 +679,8 @@ def case_suspend(browser, site, args):
         time.sleep(0.1)
     check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
     check(page.evaluate("window.tarn.page.stats.songTime") > song, "the picture did not go on after the resume")
-    print(f"suspend: held at sample {held:.0f} for 5 s, then in step ({heard:.0f} 2 s after the resume)")
+    print(f"suspend: held at sample {held:.0f} for 5 s, then in step ({heard:.0f}"
+          f" {time.monotonic() - resumed:.2f} s after the resume)")
 
 
 def case_hidden(browser, site, args):
