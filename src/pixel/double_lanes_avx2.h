@@ -83,7 +83,24 @@ TARN_LANES Vec expanded(Mask m, Vec v) {
   return _mm256_load_pd(out);
 }
 // table[i] lane by lane, for a table of 16 entries (i in 0..15).
-TARN_LANES Vec lookup16(const double* table, Index i) { return _mm256_i32gather_pd(table, i, 8); }
+// (Four in-register permutes and three blends: faster here than a gather.)
+TARN_LANES Vec lookup16(const double* table, Index i) {
+  const __m256i wide = _mm256_cvtepi32_epi64(i);  // each lane's index, in 64 bits
+  // The 32-bit halves 2 (i & 3) and 2 (i & 3) + 1 of a quarter of the table.
+  const __m256i low = _mm256_slli_epi64(_mm256_and_si256(wide, _mm256_set1_epi64x(3)), 1);
+  const __m256i halves =
+      _mm256_or_si256(low, _mm256_slli_epi64(_mm256_add_epi64(low, _mm256_set1_epi64x(1)), 32));
+  // Bits 2 and 3 of the index pick the quarter: blendv reads each lane's top bit.
+  const __m256d bit2 = _mm256_castsi256_pd(_mm256_slli_epi64(wide, 61));
+  const __m256d bit3 = _mm256_castsi256_pd(_mm256_slli_epi64(wide, 60));
+  __m256d quarter[4];
+  for (int q = 0; q < 4; ++q)
+    quarter[q] = _mm256_castps_pd(
+        _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(table + 4 * q)), halves));
+  const __m256d lowHalf = _mm256_blendv_pd(quarter[0], quarter[1], bit2);
+  const __m256d highHalf = _mm256_blendv_pd(quarter[2], quarter[3], bit2);
+  return _mm256_blendv_pd(lowHalf, highHalf, bit3);
+}
 TARN_LANES void storeIndex(int32_t* p, Index i) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), i);
 }
