@@ -341,6 +341,43 @@ cleared|--png-dir frames --clear-png-dir|0|removed the 10 frames of an earlier c
 dangling-link|--png-dir dangling|1|it is a link to "missing", which does not exist
 CASES
 
+# The encoder's word is checked, not trusted (stand-in ffmpegs): a video missing, empty or
+# not an MP4 after an exit 0 is an error; one that ends at once is named as such, not as
+# a broken pipe; its words reach the message on one line, cut to a few lines, with no
+# byte a terminal would act on. Exit 1 and nothing left each time.
+if command -v ffmpeg >/dev/null; then
+  stand_in() {  # stand_in NAME BODY: an ffmpeg whose last argument is file:OUT
+    mkdir -p "$META/$1-bin"
+    printf '#!/bin/bash\nout=${@: -1}; out=${out#file:}\n%s\n' "$2" >"$META/$1-bin/ffmpeg"
+    chmod +x "$META/$1-bin/ffmpeg"
+  }
+  stand_in missing 'cat >/dev/null; rm -f "$out"; exit 0'
+  stand_in empty 'cat >/dev/null; : >"$out"; exit 0'
+  stand_in not-mp4 'cat >/dev/null; printf "garbage\\033[31m" >"$out"; exit 0'
+  stand_in ends-at-once 'exit 0'
+  stand_in noisy 'for i in $(seq 50); do printf "line %d \\033[2J\\a\\xff %0300d\\n" $i 0 >&2; done; exit 1'
+  while IFS='|' read -r name message; do
+    new_case "case-encoder-$name"
+    snapshot
+    ERR=$META/$CASE.err
+    (cd "$WORK" && PATH="$META/$name-bin:$PATH" timeout 600 "$CAPTURE" --quiet --video out.mp4 --duration 1) 2>"$ERR"
+    STATUS=$?
+    expect_status $STATUS 1
+    expect_message "cannot write \"out.mp4\": " "$message"
+    (($(wc -l <"$ERR") == 1)) || fail "$CASE: more than one line: $(cat "$ERR")"
+    ! LC_ALL=C grep -q $'[\x01-\x1f\x7f\xff]' "$ERR" || fail "$CASE: raw control bytes relayed: $(cat -v "$ERR")"
+    expect_unchanged
+  done <<'CASES'
+missing|ffmpeg reported success, but no video was written
+empty|ffmpeg reported success, but the video it wrote is empty
+not-mp4|ffmpeg reported success, but the video it wrote is not an MP4 file (it begins "garbage\x1b[31m")
+ends-at-once|ffmpeg stopped taking frames: it ended (exit status 0) before the last frame
+noisy|ffmpeg failed with exit status 1 (ffmpeg: ...; line 47 \x1b[2J\x07\xff 000
+CASES
+  (($(grep -o 'line [0-9]*' "$META/case-encoder-noisy.err" | wc -l) == 4)) ||
+    fail "case-encoder-noisy: not the last four lines: $(cat "$META/case-encoder-noisy.err")"
+fi
+
 # A device output goes through a temporary file elsewhere: when that cannot be made, the
 # message names the directory, not the device.
 if command -v ffmpeg >/dev/null; then

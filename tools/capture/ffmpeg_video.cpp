@@ -15,6 +15,7 @@
 
 #include "driver/demo.h"
 #include "raw_frame.h"
+#include "shown_text.h"
 #include "stop_signal.h"
 
 extern char** environ;
@@ -44,6 +45,31 @@ std::string findProgram(const std::string& name) {
 // and converts at once gives the same picture as converting the enlarged frame, in a
 // third of the time; for an odd K the enlarged frame is converted.
 namespace {
+// What of ffmpeg's words a message relays: its last lines, each cut short.
+constexpr size_t MessageLines = 4;
+constexpr size_t MessageLineBytes = 160;
+
+// A quick look at the video ffmpeg says it wrote: there, not empty, and beginning as an
+// MP4 file does (a box whose type is "ftyp"). Returns "" or what is wrong.
+std::string checkVideoFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("no video was written (") + std::strerror(errno) + ")";
+  unsigned char head[12] = {};
+  ssize_t got = 0;
+  while (got < ssize_t(sizeof head)) {
+    const ssize_t n = read(fd, head + got, sizeof head - size_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  close(fd);
+  if (got == 0) return "the video it wrote is empty";
+  if (got < ssize_t(sizeof head) || std::memcmp(head + 4, "ftyp", 4) != 0)
+    return "the video it wrote is not an MP4 file (it begins \"" +
+           shownText(std::string(reinterpret_cast<char*>(head), size_t(got)), 40) + "\")";
+  return {};
+}
+
 std::string videoFilter(int scale) {
   const std::string k = std::to_string(scale);
   const std::string enlarge = "scale=iw*" + k + ":ih*" + k + ":flags=neighbor";
@@ -98,18 +124,22 @@ std::string FfmpegVideo::shown(std::string text) const {
   replace("file:" + settings_.audioWav, settings_.audioWav);
   replace(settings_.outPath, "\"" + settings_.shownName + "\"");
   replace(settings_.audioWav, "the sound track of \"" + settings_.shownName + "\"");
-  // One line: its lines joined, without ffmpeg's notes that a line repeated.
-  std::string joined;
+  // One line: its last few lines joined, each cut short and with nothing a terminal
+  // would act on, without ffmpeg's notes that a line repeated.
+  std::vector<std::string> lines;
   size_t begin = 0;
   while (begin < text.size()) {
-    size_t end = text.find('\n', begin);
+    size_t end = text.find_first_of("\r\n", begin);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(begin, end - begin);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     if (!line.empty() && line.find("Last message repeated") == std::string::npos)
-      joined += (joined.empty() ? "" : "; ") + line;
+      lines.push_back(shownText(line, MessageLineBytes));
     begin = end + 1;
   }
+  std::string joined = lines.size() > MessageLines ? "..." : "";
+  for (size_t i = lines.size() > MessageLines ? lines.size() - MessageLines : 0; i < lines.size(); ++i)
+    joined += (joined.empty() ? "" : "; ") + lines[i];
   return joined;
 }
 
@@ -179,9 +209,12 @@ std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
     const ssize_t wrote = write(pipe_, p, left);
     if (wrote < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (wrote <= 0) {
-      const std::string why = std::strerror(errno);
+      // Most often the encoder has ended: its status and words are the cause, the
+      // broken pipe only the consequence.
       const std::string exit = waitForExit();
-      return "ffmpeg stopped taking frames: " + (exit.empty() ? why : exit);
+      if (isInterruption(exit)) return exit;
+      return "ffmpeg stopped taking frames: " +
+             (exit.empty() ? "it ended (exit status 0) before the last frame" : exit);
     }
     p += wrote;
     left -= size_t(wrote);
@@ -192,7 +225,10 @@ std::string FfmpegVideo::addFrame(const uint32_t* pixels) {
 std::string FfmpegVideo::finish() {
   if (pipe_ >= 0) close(pipe_);
   pipe_ = -1;
-  return waitForExit();
+  const std::string error = waitForExit();
+  if (!error.empty()) return error;
+  const std::string problem = checkVideoFile(settings_.outPath);
+  return problem.empty() ? problem : "ffmpeg reported success, but " + problem;
 }
 
 std::string FfmpegVideo::waitForExit() {
