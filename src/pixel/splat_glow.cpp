@@ -23,11 +23,14 @@ int lastLitEntryPortable(const GlowProfile& profile) {
 
 void splatAreaPortable(LightBuffer& target, const DistanceTables& distance, int table,
                        const GlowProfile& profile, int /*last*/, const SplatArea& area) {
+  // A copy: the cells' stores could otherwise alias the bounds, which then would be read
+  // again for every cell.
+  const SplatArea a = area;
   const int32_t* indices = distance.tables[table].data();
-  for (int r = area.firstRow; r < area.endRow; ++r) {
-    const int32_t* source = indices + (r + area.cy) * DistanceTables::Columns + area.cx;
+  for (int r = a.firstRow; r < a.endRow; ++r) {
+    const int32_t* source = indices + (r + a.cy) * DistanceTables::Columns + a.cx;
     LightCell* cells = &target.at(r, 0);
-    for (int c = area.firstColumn; c < area.endColumn; ++c) cells[c] += profile.entries[source[c]];
+    for (int c = a.firstColumn; c < a.endColumn; ++c) cells[c] += profile.entries[source[c]];
   }
 }
 
