@@ -25,8 +25,9 @@ Cases:
   files        the page's scripts and files missing, broken, cut short or late: the
                message names the file (and the bytes that came), no browser error text
   nosound      no output starts: the page says why and plays silently when asked (Firefox
-               with no sound server at all; elsewhere a resume that never settles); told
-               to stop, the demo's own message ("Can't init bass")
+               with no sound server at all; elsewhere a resume that never settles); a
+               refused resume and a refused rate said as such; told to stop, the demo's
+               own message ("Can't init bass")
   ending       a short module: the demo ends by itself after order 20; play again plays
   assets       missing or broken files, no WebAssembly, no Web Audio: the page's message
                names what is wrong, says what to do and nothing waits
@@ -891,6 +892,8 @@ def case_files(browser, site, args):
 
 
 NoOutput = "AudioContext.prototype.resume = function () { return new Promise(() => {}); };"
+Refused = ("AudioContext.prototype.resume = function () {"
+           " return Promise.reject(new DOMException('not allowed', 'NotAllowedError')); };")
 RateRefused = ("window.AudioContext = class { constructor() {"
                " throw new DOMException('sample rate not supported', 'NotSupportedError'); } };")
 
@@ -920,6 +923,14 @@ def case_nosound(browser, site, args):
     check(state(page) == "ended", f"Escape did not end the silent demo: {state(page)}")
     browser.close_pages()
 
+    page = open_page(browser, site, before_load=Refused)
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("document.getElementById('no-sound') !== null", 30)
+    text = page.evaluate("document.getElementById('no-sound').textContent")
+    check("refused to start the sound" in text, f"sound refused: the page says {text!r}")
+    browser.close_pages()
+
     page = open_page(browser, site, before_load=RateRefused)
     wait_for_start(page)
     page.click("#no")
@@ -931,7 +942,7 @@ def case_nosound(browser, site, args):
     text = messages(page)
     check("Can't init bass" in text, f"stopped without sound: the page says {text!r}")
     print(f"nosound: {'no device' if real else 'resume that never settles'}: played silently at {rate:.0f}"
-          f" samples a second; a refused rate, stopped: {text}")
+          f" samples a second; refused said so; a refused rate, stopped: {text}")
 
 
 Cases = {"check": case_check, "play": case_play, "fallback": case_fallback,
