@@ -40,6 +40,16 @@ wait_window() {
   return 1
 }
 
+# press_and_release ID KEY: the key to that window. With no window manager the focus
+# follows the pointer, and xdotool then types through XTEST; a window that closes on the
+# press (a box) is gone when xdotool sends the release to it, which fails and leaves the
+# key down in the server, repeating into whatever window comes next. A release that
+# goes to the focus, whatever it is, lets the key go.
+press_and_release() {
+  xdotool key --window "$1" "$2" 2>/dev/null
+  xdotool keyup "$2" 2>/dev/null
+}
+
 # press_key TITLE KEY [SECONDS]: the key to that window, again while it stays open (a
 # window is listed as soon as it is created, maybe before it takes keys). Returns 1 when
 # no such window appears within SECONDS (20) or the program ends first, 2 when the window
@@ -48,7 +58,7 @@ press_key() {
   local id
   id=$(wait_window "$1" "${3:-20}") || return 1
   for _ in $(seq 10); do
-    xdotool key --window "$id" "$2" 2>/dev/null
+    press_and_release "$id" "$2"
     for _ in $(seq 30); do
       xwininfo -id "$id" >/dev/null 2>&1 || return 0
       sleep 0.1
@@ -64,7 +74,7 @@ press_until_ended() {
   local id
   for _ in $(seq 5); do
     id=$(window_named "$1")
-    [[ -n $id ]] && xdotool key --window "$id" "$2" 2>/dev/null
+    [[ -n $id ]] && press_and_release "$id" "$2"
     for _ in $(seq 30); do
       tarn_running || return 0
       sleep 0.1

@@ -157,7 +157,7 @@ music() {
   for _ in $(seq 80); do tarn_running || break; sleep 0.1; done
   if tarn_running; then
     note "$CASE: still playing after the loop point; quitting with Escape"
-    xdotool key --window "$id" Escape 2>/dev/null
+    press_and_release "$id" Escape
   else
     note "$CASE: the song ended at its loop point, and the demo with it"
   fi

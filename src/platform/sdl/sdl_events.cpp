@@ -6,9 +6,9 @@
 
 namespace {
 // The key that answered the start-up question may still be down when the demo's window
-// takes the focus (a person's press lasts longer than the window takes to appear), and
-// SDL reports a key held at focus as pressed: such an Escape counts only once it has
-// been let go and pressed again.
+// takes the focus (a press lasts longer than the window takes to appear), and SDL then
+// reports it as pressed: an Escape down at the focus counts only once it has been let
+// go and pressed again, and a held key's repeats are never a press.
 bool escapeHeldAtFocus = false;
 }  // namespace
 
@@ -22,7 +22,8 @@ bool drainMessages() {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
       escapeHeldAtFocus = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_ESCAPE] != 0;
     if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) escapeHeldAtFocus = false;
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !escapeHeldAtFocus)
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat &&
+        !escapeHeldAtFocus)
       quit = true;
   }
   return quit;
