@@ -958,21 +958,29 @@ class Args:
     pass
 
 
+def cannot_run(site, engine):
+    """The exit status when the site or the engine is missing (77: skip), else None."""
+    if not os.path.isfile(os.path.join(site, "tarn.wasm")):
+        if os.environ.get("TARN_WEB_REQUIRE") == "1":
+            print(f"FAIL: the web build's site {site} is missing (cmake --build --preset web)")
+            return 1
+        print(f"SKIP: the web build's site {site} is missing")
+        return 77
+    missing = missing_program(engine)
+    if missing:
+        print(f"FAIL: {missing} is not installed (scripts/setup --web installs it)")
+        return 1
+    return None
+
+
 def main():
     args = Args()
     args.engine = sys.argv[1]
     args.site, args.capture, args.assets, args.work = map(os.path.abspath, sys.argv[2:6])
     cases = sys.argv[6:] or list(Cases)
-    if not os.path.isfile(os.path.join(args.site, "tarn.wasm")):
-        if os.environ.get("TARN_WEB_REQUIRE") == "1":
-            print(f"FAIL: the web build's site {args.site} is missing (cmake --build --preset web)")
-            return 1
-        print(f"SKIP: the web build's site {args.site} is missing")
-        return 77
-    missing = missing_program(args.engine)
-    if missing:
-        print(f"FAIL: {missing} is not installed (scripts/setup --web installs it)")
-        return 1
+    unavailable = cannot_run(args.site, args.engine)
+    if unavailable is not None:
+        return unavailable
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     site = Site(args.site, {"times.txt": whole_song_times().encode()})
