@@ -339,10 +339,11 @@ display() {
   done
 
   # A stop signal while a box waits for its answer (the box is another process's window):
-  # the box goes with the program, which ends with the signal's status; after an error
-  # box the log still gets its closing line.
-  local entry box signal
-  for entry in question:HUP question:TERM Error:INT Error:QUIT; do
+  # the box and its process go with the program, which ends with the signal's status;
+  # after an error box the log still gets its closing line. SIGKILL, which the demo never
+  # sees, still takes the box's process with it.
+  local entry box signal kids
+  for entry in question:HUP question:TERM question:KILL Error:INT Error:QUIT; do
     box=${entry%%:*} signal=${entry#*:}
     new_case "case-signal-$signal-in-$box-box"
     [[ $box == Error ]] && make_picture_variant missing joulua.tga
@@ -353,55 +354,19 @@ display() {
     on_exit "kill $TARN_PID 2>/dev/null"
     [[ $box == Error ]] && press question Escape
     wait_window "$box" 20 >/dev/null || fail "$CASE: no \"$box\" box; stderr: $(cat "$ERR")"
+    kids=$(ps -o pid= --ppid "$TARN_PID")
+    [[ -n $kids ]] || fail "$CASE: the \"$box\" box has no process of its own to watch"
     kill -s $signal "$TARN_PID"
     wait_tarn 10
     ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
     wait_for test -z "$(window_named "$box")" || fail "$CASE: the \"$box\" box stayed on screen"
+    # shellcheck disable=SC2086
+    wait_for all_gone $kids || fail "$CASE: the box's process stayed: $(ps -o pid,stat,args -p "${kids//$'\n'/,}")"
     [[ $box == Error ]] && expect_log_lines "cannot open picture \"joulua.tga\"" "every logfile,sadly,ends."
     expect_unchanged tarn.log
   done
 
-  # A display or sound server that accepts the connection and never answers (our own
-  # silent server on a Unix socket): after 5 s the demo names the server it waits for,
-  # and a stop signal still ends it at once, with the signal's status.
-  local server n socket mark
-  for entry in display:TERM sound:HUP; do
-    server=${entry%%:*} signal=${entry#*:}
-    new_case "case-signal-$signal-silent-$server-server"
-    use_module fast.s3m
-    snapshot
-    mark=$META/$CASE.mark ERR=$META/$CASE.err
-    if [[ $server == display ]]; then
-      mkdir -p /tmp/.X11-unix
-      for n in $(seq 700 799); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
-      socket=/tmp/.X11-unix/X$n
-    else
-      socket=$META/$CASE.socket
-    fi
-    python3 "$here/silent_server.py" "$socket" "$mark" &
-    on_exit "kill $! 2>/dev/null"
-    wait_for test -S "$socket" || fail "$CASE: the silent server did not start"
-    if [[ $server == display ]]; then
-      (cd "$WORK" && DISPLAY=:$n exec "$TARN") >/dev/null 2>"$ERR" &
-      TARN_PID=$!
-    else
-      (cd "$WORK" && SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$socket exec "$TARN") >/dev/null 2>"$ERR" &
-      TARN_PID=$!
-      press question Escape
-    fi
-    on_exit "kill -9 $TARN_PID 2>/dev/null"
-    wait_for test -s "$mark" || fail "$CASE: the demo never connected; stderr: $(cat "$ERR")"
-    wait_for grep -qF "has not answered in 5 s" "$ERR" || fail "$CASE: the wait was not said: $(cat "$ERR")"
-    if [[ $server == display ]]; then
-      expect_message "the display server (DISPLAY=:$n) has not answered"
-    else
-      expect_message "the sound output (SDL audio driver \"pulseaudio\", PULSE_SERVER=unix:$socket) has not answered"
-    fi
-    kill -s $signal "$TARN_PID"
-    wait_tarn 10
-    ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
-    expect_unchanged tarn.log
-  done
+  silent_servers
 
   # No sound: the box "Can't init bass" after the window and the pictures, then status 0
   # and a log without its closing line.
@@ -449,6 +414,98 @@ display() {
     done
     awk -v m="${mean:-0}" 'BEGIN { exit !(m > 0.02) }' || fail "$CASE: the window is black (mean ${mean:-none})"
     expect_plays_until_escape
+  done
+}
+
+# all_gone PID...: none of these processes is left (a zombie awaiting its reaper counts
+# as gone).
+all_gone() {
+  local pid state
+  for pid in "$@"; do
+    state=$(ps -o stat= -p "$pid")
+    [[ -z $state || $state == Z* ]] || return 1
+  done
+}
+
+# start_silent SOCKET: a server on SOCKET that accepts and never answers (SILENT_LOG gets
+# a line for each connection it took), stopped when the test ends.
+start_silent() {
+  SILENT_LOG=$META/$CASE.mark SILENT_SOCKET=$1
+  rm -f "$1"
+  python3 "$here/silent_server.py" "$1" "$SILENT_LOG" &
+  SILENT_PID=$!
+  on_exit "kill $SILENT_PID 2>/dev/null; rm -f '$1'"
+  wait_for test -S "$1" || fail "$CASE: the silent server did not start"
+}
+stop_silent() {
+  kill "$SILENT_PID" 2>/dev/null
+  wait "$SILENT_PID" 2>/dev/null
+  rm -f "$SILENT_SOCKET"
+}
+
+silent_servers() {
+  # A display server (DISPLAY=:N) or a sound server (PULSE_SERVER) that accepts and never
+  # answers: after a bounded wait the demo says which server does not answer and goes on
+  # as without it (no display: status 1, the log closed; no sound: the box "Can't init
+  # bass", status 0); a stop signal during the wait ends it at once, as elsewhere, and
+  # Escape once the window is open.
+  local number display='' lock
+  mkdir -p /tmp/.X11-unix 2>/dev/null
+  if [[ -d /tmp/.X11-unix && -w /tmp/.X11-unix ]]; then
+    for number in $(seq 640 699); do
+      lock=/tmp/.X$number-lock
+      [[ -e /tmp/.X11-unix/X$number || -e $lock ]] && continue
+      # The lock keeps a real X server from taking the number meanwhile.
+      (set -o noclobber && printf '%10d\n' $$ >"$lock") 2>/dev/null || continue
+      on_exit "rm -f $lock"
+      display=:$number
+      break
+    done
+  fi
+  [[ -n $display ]] || note "skipped the silent display server: no free display number in a writable /tmp/.X11-unix"
+  local entry server signal
+  for entry in display:none display:TERM sound:none sound:HUP sound:Escape; do
+    server=${entry%%:*} signal=${entry#*:}
+    [[ $server == display && -z $display ]] && continue
+    new_case "case-silent-$server-server-$signal"
+    snapshot
+    ERR=$META/$CASE.err
+    if [[ $server == display ]]; then
+      start_silent "/tmp/.X11-unix/X${display#:}"
+      (cd "$WORK" && DISPLAY=$display exec "$TARN") >/dev/null 2>"$ERR" &
+      TARN_PID=$!
+    else
+      start_silent "$META/$CASE.pulse"
+      (cd "$WORK" && PULSE_SERVER=unix:$META/$CASE.pulse SDL_AUDIODRIVER=pulseaudio exec "$TARN") \
+        >/dev/null 2>"$ERR" &
+      TARN_PID=$!
+      press question Escape
+    fi
+    on_exit "kill -9 $TARN_PID 2>/dev/null"
+    wait_for test -s "$SILENT_LOG" || fail "$CASE: the demo never connected; stderr: $(cat "$ERR")"
+    if [[ $signal == Escape ]]; then
+      press_until_ended "win32 kestro" Escape || fail "$CASE: Escape did not end the wait"
+      wait_tarn 5
+      expect_status $STATUS 0
+      expect_log_lines "every logfile,sadly,ends."
+    elif [[ $signal != none ]]; then
+      kill -s "$signal" "$TARN_PID"
+      wait_tarn 5
+      ((STATUS == 128 + $(kill -l "$signal"))) || fail "$CASE: exit status $STATUS after SIG$signal"
+      [[ $server == sound ]] && expect_log_lines "every logfile,sadly,ends."
+    elif [[ $server == display ]]; then
+      wait_tarn 30
+      expect_status $STATUS 1
+      expect_message "no display found (the display server at $display does not answer in "
+      expect_log_lines "every logfile,sadly,ends."
+    else
+      press Error Return
+      wait_tarn 10
+      expect_status $STATUS 0
+      expect_message "the sound server at unix:$META/$CASE.pulse does not answer in " "Can't init bass"
+    fi
+    stop_silent
+    expect_unchanged tarn.log
   done
 }
 

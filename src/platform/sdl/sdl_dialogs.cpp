@@ -13,15 +13,6 @@
 
 namespace {
 std::string questionNote;
-
-// A stop signal took the box away: the program ends as it would after the answer, with
-// the signal's status (the log, if there is one by now, gets its closing line).
-void endIfStopped() {
-  if (!boxEndedByStop()) return;
-  delete theLog;
-  theLog = nullptr;
-  std::exit(128 + stopSignalNumber());
-}
 }  // namespace
 
 const std::string& questionProblem() { return questionNote; }
@@ -31,8 +22,8 @@ int askYesNo(const char* text, const char* caption) {
   // helper's own complaints: answer for a window, quietly (the video set-up then says
   // the one thing that matters, that there is no display).
   if (!displayProblem().empty()) {
-    questionNote = "no display: the question \"" + std::string(text) +
-                   "\" was not asked: running in a window";
+    questionNote =
+        "no display: the question \"" + std::string(text) + "\" was not asked: running in a window";
     return 0;
   }
   // Return answers Yes and Escape answers No, as the two buttons' defaults. SDL's own
@@ -41,8 +32,8 @@ int askYesNo(const char* text, const char* caption) {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
   };
-  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons,
-                                  nullptr};
+  const SDL_MessageBoxData box = {
+      SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons, nullptr};
   int answer = 0;
   setWaitingInBox(true);
   const int shown = boxEndedByStop() ? -1 : SDL_ShowMessageBox(&box, &answer);
@@ -50,8 +41,8 @@ int askYesNo(const char* text, const char* caption) {
   endIfStopped();
   if (shown < 0) {
     // No display, or no fonts for the box: a window is the safe answer.
-    questionNote = "the question \"" + std::string(text) + "\" could not be shown (" +
-                   sdlError() + "): running in a window";
+    questionNote = "the question \"" + std::string(text) + "\" could not be shown (" + sdlError() +
+                   "): running in a window";
     std::fprintf(stderr, "tarn: %s\n", questionNote.c_str());
     return 0;
   }

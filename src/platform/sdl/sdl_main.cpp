@@ -6,6 +6,7 @@
 
 #include "driver/entry.h"
 #include "platform/posix/standard_streams.h"
+#include "sdl_server_wait.h"
 #include "sdl_stop_signals.h"
 
 int main() {
@@ -18,6 +19,7 @@ int main() {
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   SDL_SetMainReady();
   const int result = runDemo(nullptr);
-  SDL_Quit();
+  // A server call left waiting holds part of SDL: shutting SDL down would wait with it.
+  if (!abandonedServerCall()) SDL_Quit();
   return stopSignalNumber() != 0 ? 128 + stopSignalNumber() : result;
 }

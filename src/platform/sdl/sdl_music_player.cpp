@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "platform/port.h"
 #include "platform/services.h"
 #include "sdl_report.h"
+#include "sdl_server_wait.h"
 #include "sdl_stop_signals.h"
 
 namespace {
@@ -38,12 +40,21 @@ int driverLatencyFrames(const char* driver, int bufferFrames) {
 
 // What the audio set-up waits on, for the message when it does not answer.
 std::string soundServer() {
-  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
   const char* pulse = SDL_getenv("PULSE_SERVER");
-  std::string which = driver && *driver ? "SDL audio driver \"" + std::string(driver) + "\"" : "";
-  if (pulse && *pulse) which += (which.empty() ? "" : ", ") + std::string("PULSE_SERVER=") + pulse;
-  return "the sound output (" + (which.empty() ? "PulseAudio, PipeWire or ALSA" : which) + ")";
+  if (pulse && *pulse) return "the sound server at " + std::string(pulse);
+  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+  if (driver && *driver)
+    return "the sound output (SDL audio driver \"" + std::string(driver) + "\")";
+  return "the sound output (PulseAudio, PipeWire or ALSA)";
 }
+
+// What the audio set-up's thread hands back.
+struct OpenedDevice {
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID device = 0;
+  bool driver = false;
+  std::string error;  // SDL's errors are kept per thread
+};
 
 class SdlMusicPlayer final : public MusicPlayer {
  public:
@@ -55,20 +66,42 @@ class SdlMusicPlayer final : public MusicPlayer {
 
   bool init(int frequency) override {
     quietAlsaMessages();
-    SDL_AudioSpec want{}, have{};
+    SDL_AudioSpec want{};
     want.freq = frequency;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = BufferFrames;
     want.callback = &SdlMusicPlayer::callback;
     want.userdata = this;
-    {
-      // Both wait on the sound server: a stop signal ends a wait that never ends.
-      const ServerWait wait(soundServer());
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice("no audio driver");
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
+    // Both wait on the sound server.
+    auto opened = std::make_shared<OpenedDevice>();
+    const std::string server = soundServer();
+    switch (callServer(
+        [opened, want] {
+          SDL_AudioSpec asked = want;
+          opened->driver = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+          if (opened->driver)  // SDL converts if it must
+            opened->device = SDL_OpenAudioDevice(nullptr, 0, &asked, &opened->have, 0);
+          if (!opened->device) opened->error = sdlError();
+        },
+        drainMessages)) {  // the window is open by now: Escape ends the wait
+      case ServerAnswer::Answered:
+        break;
+      case ServerAnswer::Stopped:
+        endIfStopped();
+        return false;
+      case ServerAnswer::Quit:
+        delete theLog;  // as Escape at any step of start-up: the log closed, exit 0
+        theLog = nullptr;
+        std::exit(0);
+      case ServerAnswer::Silent:
+        return noDevice("no audio device", server + " does not answer in " +
+                                               std::to_string(ServerAnswerSeconds) + " s");
     }
-    if (!device_) return noDevice("no audio device");
+    if (!opened->driver) return noDevice("no audio driver", opened->error);
+    device_ = opened->device;
+    if (!device_) return noDevice("no audio device", opened->error);
+    const SDL_AudioSpec have = opened->have;
     const char* driver = SDL_GetCurrentAudioDriver();
     const int latency = driverLatencyFrames(driver, have.samples);
     clock_ = std::make_unique<HeardClock>(have.freq, have.samples, latency);
@@ -112,7 +145,7 @@ class SdlMusicPlayer final : public MusicPlayer {
  private:
   static void callback(void* self, Uint8* bytes, int length) {
     static_cast<SdlMusicPlayer*>(self)->fill(reinterpret_cast<int16_t*>(bytes),
-                                              size_t(length) / (2 * sizeof(int16_t)));
+                                             size_t(length) / (2 * sizeof(int16_t)));
   }
 
   // Runs on SDL's audio thread with the device locked.
@@ -138,7 +171,8 @@ class SdlMusicPlayer final : public MusicPlayer {
     SDL_LockAudioDevice(device_);
     const bool sounding = playing_ && !stream_.ended();
     if (sounding) fade_.begin(FadeOut::DefaultFrames);
-    const uint64_t heardAll = clock_ ? clock_->deliveredFrames() + FadeOut::DefaultFrames + queuedFrames_ : 0;
+    const uint64_t heardAll =
+        clock_ ? clock_->deliveredFrames() + FadeOut::DefaultFrames + queuedFrames_ : 0;
     SDL_UnlockAudioDevice(device_);
     if (!sounding) return;
     std::unique_lock<std::mutex> lock(deliveredMutex_);
@@ -146,9 +180,9 @@ class SdlMusicPlayer final : public MusicPlayer {
                                [&] { return delivered_ >= heardAll; });
   }
 
-  bool noDevice(const char* what) {
-    reportProblem(std::string("no sound: ") + what + " could be opened (" + sdlError() +
-                  "). " + WatchAnywayHint);
+  bool noDevice(const char* what, const std::string& error) {
+    reportProblem(std::string("no sound: ") + what + " could be opened" +
+                  (error.empty() ? "" : " (" + error + ")") + ". " + WatchAnywayHint);
     return false;
   }
 

@@ -2,19 +2,15 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/time.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <new>
-#include <string>
 
 #include "platform/posix/stop_signals.h"
 #include "platform/services.h"
@@ -22,7 +18,6 @@
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;
 volatile std::sig_atomic_t inBox = 0;
-volatile std::sig_atomic_t atOnce = 0;
 
 // Shared with the box's child process (a page mapped before the fork): the child puts
 // its process id here, the handler its signal. Each writes first and reads the other's
@@ -39,16 +34,27 @@ pid_t demoPid = 0;
 
 void onStopSignal(int number) {
   stopSignal = number;
-  if (atOnce) _exit(128 + number);
   if (!inBox || !boxChild) return;
   boxChild->stop.store(number);
   const pid_t child = boxChild->pid.load();
   if (child > 0) kill(child, SIGKILL);
 }
 
-// In every child forked from the demo (SDL forks to show a box): it dies with the demo,
-// and a box's child makes itself known, or ends at once after a stop.
+// A fork from the main thread, which lives as long as the demo: the parent-death signal
+// is sent when the forking thread ends, so a child of a passing thread (a server call's,
+// sdl_server_wait.h) would be killed with that thread.
+pthread_t mainThread;
+volatile bool forkOnMainThread = false;
+void beforeFork() { forkOnMainThread = pthread_equal(pthread_self(), mainThread) != 0; }
+
+// In every child forked from the demo's main thread (SDL forks to show a box): it dies
+// with the demo, and a box's child makes itself known, or ends at once after a stop.
+// Every child gets the stop signals unblocked, as a child of the main thread has them,
+// whichever thread forked it.
 void inForkedChild() {
+  const sigset_t stop = stopSignalSet();
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  if (!forkOnMainThread) return;
 #ifdef __linux__
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != demoPid) _exit(1);  // the demo ended before the line above
@@ -64,7 +70,8 @@ void installStopSignals() {
   void* page =
       mmap(nullptr, sizeof(BoxChild), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page != MAP_FAILED) boxChild = new (page) BoxChild;
-  pthread_atfork(nullptr, nullptr, inForkedChild);
+  mainThread = pthread_self();
+  pthread_atfork(beforeFork, nullptr, inForkedChild);
   installStopSignalHandler(onStopSignal);
 }
 
@@ -76,42 +83,9 @@ void setWaitingInBox(bool waiting) {
 bool boxEndedByStop() { return stopSignal != 0; }
 int stopSignalNumber() { return stopSignal; }
 
-namespace {
-// The current server wait's message, said by the timer's handler once WarnAfter has
-// passed (a timer, not a thread: the handler writes a prepared line with write(2)).
-constexpr int WarnAfterSeconds = 5;
-char waitMessage[512];
-size_t waitMessageLength = 0;
-
-void onWaitTimer(int) {
-  if (waitMessageLength > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, waitMessage, waitMessageLength);
-    (void)written;  // nothing more can be done in a handler
-  }
-}
-}  // namespace
-
-ServerWait::ServerWait(std::string server) {
-  const std::string said = "tarn: " + server + " has not answered in " +
-                           std::to_string(WarnAfterSeconds) +
-                           " s; still waiting (Ctrl-C or any stop signal ends the demo)\n";
-  waitMessageLength = std::min(said.size(), sizeof waitMessage);
-  std::memcpy(waitMessage, said.data(), waitMessageLength);
-  struct sigaction action {};
-  action.sa_handler = onWaitTimer;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // the wait itself goes on
-  sigaction(SIGALRM, &action, nullptr);
-  itimerval once{};
-  once.it_value.tv_sec = WarnAfterSeconds;
-  setitimer(ITIMER_REAL, &once, nullptr);
-  atOnce = 1;
-  if (stopSignal != 0) _exit(128 + stopSignal);  // one came just before
-}
-
-ServerWait::~ServerWait() {
-  atOnce = 0;
-  const itimerval off{};
-  setitimer(ITIMER_REAL, &off, nullptr);
-  waitMessageLength = 0;
+void endIfStopped() {
+  if (stopSignal == 0) return;
+  delete theLog;  // its closing line, as after Escape
+  theLog = nullptr;
+  std::exit(128 + stopSignal);
 }

@@ -8,9 +8,8 @@
 //   the signal takes the box away (the child is killed), and the dialog then ends the
 //   program; the child also dies with the demo whatever ends it;
 // - a call into a display or sound server (connecting, opening the device), which a
-//   server that accepts and never answers would hold for ever: the signal ends the
-//   program on the spot.
-#include <string>
+//   server that accepts and never answers would hold for ever: the call runs on a thread
+//   of its own (sdl_server_wait.h) and the signal ends the waiting demo.
 
 void installStopSignals();
 int stopSignalNumber();  // 0 when none has arrived
@@ -18,13 +17,5 @@ int stopSignalNumber();  // 0 when none has arrived
 void setWaitingInBox(bool waiting);
 bool boxEndedByStop();  // after a box: a stop signal took it away
 
-// While one of these lives, a stop signal ends the program at once (exit 128 + the
-// signal), and a wait of more than a few seconds is said once, naming the server, on
-// stderr and in the log.
-class ServerWait {
- public:
-  explicit ServerWait(std::string server);
-  ~ServerWait();
-  ServerWait(const ServerWait&) = delete;
-  ServerWait& operator=(const ServerWait&) = delete;
-};
+// After a stop signal: closes the log (its closing line) and exits 128 + the signal.
+void endIfStopped();
