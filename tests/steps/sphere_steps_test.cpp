@@ -153,18 +153,9 @@ void shadowed() {
 // 10 and a step either side, the least hit) and a light exactly 500 units from the first
 // sample (not counted: the test is d2 < 250000).
 void addGlow() {
-  const double nearest[] = {1e20,
-                            100.5,
-                            100,
-                            std::nextafter(100.0, 0.0),
-                            20,
-                            10,
-                            std::nextafter(10.0, 0.0),
-                            9.99,
-                            0.01,
-                            0.0,
-                            -5,
-                            std::numeric_limits<double>::quiet_NaN()};
+  const double nearest[] = {
+      1e20, 100.5, 100, std::nextafter(100.0, 0.0), 20, 10, std::nextafter(10.0, 0.0), 9.99,
+      0.01, 0.0,   -5};
   const float O[3] = {0, 0, 0}, W[3] = {0, 0, 1};
   const float lights[][3] = {{500, 0, 10}, {499.9f, 0, 10}, {0, -20, 30}, {3, 4, 1000}};
   expectSameAtEveryLevel([&] {

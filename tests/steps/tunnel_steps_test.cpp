@@ -108,7 +108,8 @@ void bulgedWalls() {
 
 // Walls at every kind of distance: the brightness ratio exactly at its limit of 127 and a
 // step either side, zero and negative distances, walls beyond every integer range (the
-// records' truncation to its limits), NaN and infinite walls and angles.
+// records' truncation to its limits), NaN and infinite walls; angles at the ends of
+// atan2's range and NaN.
 void records() {
   const double distances[] = {8.0 / 127,
                               std::nextafter(8.0 / 127, 0.0),
@@ -124,7 +125,9 @@ void records() {
                               -Inf,
                               NaN,
                               0.5};
-  const double angles[] = {0.0, -0.0, 3.14159, -3.14159, 1e10, -1e10, NaN, Inf, 13176794.0, 0.25};
+  // Angles as atan2 gives them (within -pi..pi, or NaN), the ends of that range included.
+  const double angles[] = {0.0,    -0.0,    3.141592653589793, -3.141592653589793, NaN,
+                           1e-300, 3.14159, -3.14159,          1.0 / TurnScale,    0.25};
   for (int n : ChunkSizes) {
     SCOPED_TRACE(testing::Message() << n << " rays");
     const TraceCamera c = camera(0);
