@@ -72,9 +72,9 @@ std::vector<Table> tables() {
                                      {{SimdLevel::Simd128, initTunnelStepsSimd128},
                                       {SimdLevel::Avx2, initTunnelStepsAvx2},
                                       {SimdLevel::Avx512, initTunnelStepsAvx512}}));
+  // The spheres take their 128-bit entries in WebAssembly only (sphere_steps.cpp).
   all.push_back(tableOf<SphereSteps>("spheres", fillSphereSteps,
-                                     {{SimdLevel::Simd128, initSphereStepsSimd128},
-                                      {SimdLevel::Avx2, initSphereStepsAvx2},
+                                     {{SimdLevel::Avx2, initSphereStepsAvx2},
                                       {SimdLevel::Avx512, initSphereStepsAvx512}}));
   all.push_back(tableOf<FinaleSteps>("finale", fillFinaleSteps,
                                      {{SimdLevel::Simd128, initFinaleStepsSimd128},

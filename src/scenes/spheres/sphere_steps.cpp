@@ -13,7 +13,10 @@ const SphereSteps& sphereSteps() { return table; }
 
 void fillSphereSteps(SphereSteps& steps, SimdLevel level) {
   steps = SphereSteps{};
-#if TARN_SIMD128
+  // Two lanes pay only in WebAssembly, whose scalar code is the slower: with SSE4.1 (the
+  // 32-bit Windows build, natively and under Wine) the two-lane tracer measured 5-9 %
+  // slower than the portable one, so there the sphere scene keeps its portable steps.
+#if TARN_SIMD128_WASM
   if (levelAtLeast(level, SimdLevel::Simd128)) initSphereStepsSimd128(steps);
 #endif
 #if TARN_X86_SIMD
