@@ -4,7 +4,8 @@
 #
 # The caller keeps the program's process id in TARN_PID.
 
-# start_xvfb DEPTH SIZE DIR: a private X server of that depth and size (WxH), ready when
+# start_xvfb DEPTH SIZE DIR: a private X server of that depth and size (WxH, with the
+# options in XVFB_ARGS if set), ready when
 # -displayfd names it; exports DISPLAY and sets XVFB_PID (the caller stops it). Its log
 # is DIR/x-N-DEPTH.log, N counting the servers started: each reports into a file of its
 # own, so a second server of one depth is never taken for the first. -noreset: Xvfb would
@@ -13,7 +14,8 @@
 start_xvfb() {
   XVFB_COUNT=$((${XVFB_COUNT:-0} + 1))
   local fd_file=$3/x-$XVFB_COUNT-$1.display log=$3/x-$XVFB_COUNT-$1.log
-  Xvfb -displayfd 3 -screen 0 "$2x$1" -nolisten tcp -noreset 3>"$fd_file" >"$log" 2>&1 &
+  # shellcheck disable=SC2086 # XVFB_ARGS: more options, split at spaces
+  Xvfb -displayfd 3 -screen 0 "$2x$1" -nolisten tcp -noreset ${XVFB_ARGS:-} 3>"$fd_file" >"$log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 300); do [[ -s $fd_file ]] && break; sleep 0.1; done
   [[ -s $fd_file ]] || { echo "FAIL: Xvfb did not start: $(cat "$log")" >&2; exit 1; }

@@ -366,6 +366,7 @@ display() {
     expect_unchanged tarn.log
   done
 
+  box_helper
   silent_servers
 
   # No sound: the box "Can't init bass" after the window and the pictures, then status 0
@@ -415,6 +416,36 @@ display() {
     awk -v m="${mean:-0}" 'BEGIN { exit !(m > 0.02) }' || fail "$CASE: the window is black (mean ${mean:-none})"
     expect_plays_until_escape
   done
+}
+
+box_helper() {
+  # Where SDL's own box cannot be drawn (an X server without the fonts it asks for), SDL
+  # runs a box helper program (zenity) instead: a stop signal, or SIGKILL, still takes
+  # the helper with the demo. The helper is a stand-in on PATH that notes its process id
+  # and waits, on an X server with only its built-in fonts.
+  local shown=$DISPLAY signal helper
+  mkdir -p "$META/bin"
+  printf '#!/bin/sh\necho $$ >>"%s"\nexec sleep 600\n' "$META/helper.pids" >"$META/bin/zenity"
+  chmod +x "$META/bin/zenity"
+  XVFB_ARGS="-fp built-ins" start_x 24
+  for signal in TERM KILL; do
+    new_case "case-signal-$signal-in-box-helper"
+    snapshot
+    rm -f "$META/helper.pids"
+    ERR=$META/$CASE.err
+    (cd "$WORK" && PATH=$META/bin:$PATH exec "$TARN") >/dev/null 2>"$ERR" &
+    TARN_PID=$!
+    on_exit "kill -9 $TARN_PID 2>/dev/null"
+    wait_for test -s "$META/helper.pids" ||
+      fail "$CASE: SDL ran no box helper; stderr: $(cat "$ERR")"
+    helper=$(head -n 1 "$META/helper.pids")
+    kill -s $signal "$TARN_PID"
+    wait_tarn 10
+    ((STATUS == 128 + $(kill -l $signal))) || fail "$CASE: exit status $STATUS after SIG$signal"
+    wait_for all_gone "$helper" || fail "$CASE: the box helper stayed: $(ps -o pid,stat,args -p "$helper")"
+    expect_unchanged
+  done
+  export DISPLAY=$shown
 }
 
 # all_gone PID...: none of these processes is left (a zombie awaiting its reaper counts
