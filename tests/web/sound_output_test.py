@@ -180,29 +180,34 @@ def played(browser, site, args):
     return got
 
 
-def follow_song(song, native, late_callbacks):
-    """Checks that the recorded song is the module's, frame by frame; returns the number of
-    silences the engine put in. A ScriptProcessorNode whose callback comes late (the page's
-    thread busy on a loaded machine) is played as silence by the engine, and then its
-    buffer, late: with late_callbacks (the fallback, whose queue never ran dry) such a
-    silence is stepped over, the song must go on after it where it stopped."""
-    i = j = gaps = 0  # frames into song and native
-    while True:
-        at = first_difference(song[2 * i:], native[2 * j:])
-        if at is None:
-            return gaps
-        frame, sample = i + at // 2, 2 * j + at
-        silent = not any(song[2 * frame:2 * frame + 256])
-        found = None
-        if silent and late_callbacks:
-            key = native[2 * (j + at // 2):2 * (j + at // 2) + 128]
-            found = next((k for k in range(frame, min(frame + 3 * 2048, len(song) // 2 - 64))
-                          if song[2 * k:2 * k + 128] == key), None)
-        check(found is not None, f"the output departs from the song at its frame {j + at // 2}"
-              f"{': silence there, the output ran dry' if silent else ''}"
-              f" ({'right' if at % 2 else 'left'}: {song[2 * i + at]} for {native[sample]})")
-        gaps += 1
-        i, j = found, j + at // 2
+Buffer = 2048  # the fallback's ScriptProcessorNode buffer
+
+
+class EngineGlitch(Failure):
+    """A ScriptProcessorNode's callback came late (the page's thread busy on a loaded
+    machine) and the engine played silence or stale frames for it: measured in Chromium
+    at load 25, about one run in twelve: silence, then the song going on late, or a few
+    render blocks of the song lost and one of them played two buffers later. Not the
+    page's fault when its queue never ran dry, so the run is made again, once."""
+
+
+def sound_after(output, frame):
+    """The first frame from `frame` on with sound (len(output) // 2 when none)."""
+    return next((i for i in range(2 * frame, len(output)) if output[i]), len(output)) // 2
+
+
+def follow_song(output, native, start, glitches):
+    """Checks that the output from frame `start` on is the module's, frame by frame, to its
+    end. A departure at silence raises EngineGlitch where `glitches` says it may be one."""
+    at = first_difference(output[2 * start:], native)
+    if at is None:
+        return
+    frame, right = start + at // 2, at % 2
+    silent = not any(output[2 * frame:2 * frame + 256])
+    text = (f"the output departs from the song at its frame {at // 2}"
+            f"{': silence there, the output ran dry' if silent else ''}"
+            f" ({'right' if right else 'left'}: {output[2 * frame + right]} for {native[at]})")
+    raise (EngineGlitch if silent and glitches else Failure)(text)
 
 
 def compare(got, native, args):
@@ -215,31 +220,35 @@ def compare(got, native, args):
     check(at is None, f"the samples the page was handed differ from ModuleStream's at frame {(at or 0) // 2}"
           f" ({'right' if (at or 0) % 2 else 'left'}: {stream[at or 0]} for {native[at or 0]})")
     check(any(native[1:2 * Rate:2]) and any(native[0:2 * Rate:2]), "the test song should sound on both channels")
-    # The output: silence, then the song from its first sample. Where it starts is found by
-    # its first sound; the AudioWorklet's anchor names that very frame. The fallback's
-    # names the frame its buffer's playbackTime gives, which is off from the frame the graph
-    # plays it at by as much as the node's double buffering: Chromium's 128 to 2,049 frames
-    # late, Firefox's 512 early (measured): within two buffers is what can be held.
-    anchor = got["anchors"][0]
-    check(anchor.get("sample") == 0 and "frame" in anchor, f"the first report is {anchor}, not the song's start")
-    check(got["start"] >= 0, "the recorder started after the song (no silence before it was heard)")
-    lead = next(i for i, v in enumerate(native) if v) // 2
-    heard = next((i for i, v in enumerate(output) if v), len(output)) // 2
-    check(heard < len(output) // 2, "nothing but silence reached the output")
-    start = heard - lead
-    slack = 0 if args.output == "worklet" else 2 * 2048
-    check(abs(got["start"] - start) <= slack,
-          f"the song's first sample plays at output frame {start}, its anchor says {got['start']}")
     # A jump of the context's frame (a loaded machine) skips the whole graph, the output's
     # queue as well as the recorder: the song goes on from where it was, and so does the
     # recorder's copy of it. A block without its two channels would lose frames.
     check(got["deaf"] == 0, f"{got['deaf']} recorded blocks came without two channels")
-    song = output[2 * start:]
-    check(len(song) >= 2 * SoundSeconds * Rate, f"only {len(song) // 2} frames of the song were recorded")
-    gaps = follow_song(song, native, args.output == "fallback" and got["dry"] == 0)
+    anchor = got["anchors"][0]
+    check(anchor.get("sample") == 0 and "frame" in anchor, f"the first report is {anchor}, not the song's start")
+    check(got["start"] >= 0, "the recorder started after the song (no silence before it was heard)")
+    # The output: silence, then the song from its first sample without a gap.
+    heard = sound_after(output, 0)
+    check(heard < len(output) // 2, "nothing but silence reached the output")
+    check(len(output) // 2 - heard >= SoundSeconds * Rate, f"only {len(output) // 2 - heard} frames of the song were recorded")
+    lead = sound_after(native, 0)
+    start, glitches = heard - lead, args.output == "fallback" and got["dry"] == 0
+    key = output[2 * heard:2 * heard + 256]
+    if glitches and key != native[2 * lead:2 * lead + 256]:
+        lost = next((j for j in range(lead, lead + Buffer) if native[2 * j:2 * j + 256] == key), None)
+        if lost is not None:
+            raise EngineGlitch(f"the output's first sound is the song's frame {lost}: silence before it")
+    follow_song(output, native, start, glitches)
+    # The AudioWorklet's anchor names the very frame the song starts at. The fallback's
+    # names the frame its buffer's playbackTime gives, which is off from the frame the graph
+    # plays it at by as much as the node's double buffering: Chromium's 128 to 2,049 frames
+    # late, Firefox's 512 early (measured): within two buffers is what can be held.
+    slack = 0 if args.output == "worklet" else 2 * Buffer
+    check(abs(got["start"] - start) <= slack,
+          f"the song's first sample plays at output frame {start}, its anchor says {got['start']}")
     check(got["dry"] == 0, f"the output ran dry {got['dry']} times")
     check(len(got["anchors"]) == 1, f"the output reported {got['anchors'][1:]} after its start")
-    return len(song) // 2, got["start"] - start, gaps
+    return len(output) // 2 - heard, got["start"] - start
 
 
 def main():
@@ -256,11 +265,23 @@ def main():
     site = Site(args.site, {})
     began = time.monotonic()
     try:
-        with open_browser(args.engine, args.work) as browser:
-            got = played(browser, site, args)
-            browser.close_pages()
-        native = native_samples(args.module_reads, os.path.join(args.site, "pakuri2.s3m"), got["reads"], args.work)
-        frames, late, silences = compare(got, native, args)
+        for attempt in (1, 2):
+            with open_browser(args.engine, args.work) as browser:
+                got = played(browser, site, args)
+                browser.close_pages()
+            native = native_samples(args.module_reads, os.path.join(args.site, "pakuri2.s3m"), got["reads"],
+                                    args.work)
+            # Kept for a look at a failure: the recorded output and the page's chunks (16-bit stereo).
+            for name in ("output", "stream"):
+                with open(os.path.join(args.work, f"{name}.raw"), "wb") as f:
+                    f.write(base64.b64decode(got[name]))
+            try:
+                frames, late = compare(got, native, args)
+                break
+            except EngineGlitch as glitch:
+                if attempt == 2:
+                    raise
+                print(f"{args.engine} {args.output}: the engine glitched ({glitch}); once more")
     except (Failure, ProtocolError, subprocess.CalledProcessError) as error:
         print(f"FAIL: {args.engine} {args.output}: {error}")
         return 1
@@ -268,7 +289,7 @@ def main():
         site.close()
     print(f"{args.engine} {args.output}: {frames} frames of the song played as ModuleStream rendered them"
           f" in the page's {len(got['reads'])} reads; the anchor {late} frames after the song's start"
-          f", {got['gaps']} jumps of the context frame, {silences} late callbacks ({time.monotonic() - began:.1f} s)")
+          f", {got['gaps']} jumps of the context frame ({time.monotonic() - began:.1f} s)")
     return 0
 
 
