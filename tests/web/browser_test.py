@@ -63,6 +63,7 @@ import subprocess
 import sys
 import threading
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browsers import open_browser, missing_program  # noqa: E402
@@ -669,14 +670,15 @@ def case_suspend(browser, site, args):
     page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
     # Until half a second has been heard since (an engine's output may take a while to
     # run again on a loaded machine; the heard sample waits for it).
-    heard = held
+    heard, latest = held, 0
     while heard <= held + 0.5 * 44100 and time.monotonic() < resumed + 30:
         heard, clock, _ = heard_and_clock(page)
+        latest = max(latest, clock)  # WebKit's currentTime once went back after a resume
         # Against this script's clock: an engine whose context renders its first blocks
         # after a resume in a burst (WebKit) moves its clock up to ~50 ms ahead at first.
         ahead = heard - (held + (time.monotonic() - resumed) * 44100)
         check(ahead <= 4096, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
-        check(heard <= clock + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({clock:.0f})")
+        check(heard <= latest + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({latest:.0f})")
         time.sleep(0.1)
     check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
     check(page.evaluate("window.tarn.page.stats.songTime") > song, "the picture did not go on after the resume")
@@ -973,6 +975,32 @@ def cannot_run(site, engine):
     return None
 
 
+def run_case(name, args, site, cases):
+    """Runs one case in a browser of its own: "passed", "failed", or "hung" (Firefox's page
+    stopped answering the driver)."""
+    work = os.path.join(args.work, name)
+    os.makedirs(work, exist_ok=True)
+    try:
+        with open_browser(args.engine, work, sound=cases != ["nosound"]) as browser:
+            outcome = "failed"
+            try:
+                Cases[name](browser, site, args)
+                outcome = "passed"
+            except (Failure, ProtocolError) as error:
+                print(f"FAIL: {name}: {error}")
+                traceback.print_exc()  # where in the case it failed
+                if args.engine == "firefox" and "no answer from firefox" in str(error):
+                    outcome = "hung"
+            finally:
+                site.replace, site.before_load = {}, None
+                if outcome != "hung":
+                    browser.close_pages()
+            return outcome
+    except ProtocolError as error:
+        print(f"FAIL: {name}: {error}")
+        return "failed"
+
+
 def main():
     args = Args()
     args.engine = sys.argv[1]
@@ -986,19 +1014,18 @@ def main():
     site = Site(args.site, {"times.txt": whole_song_times().encode()})
     failed = []
     try:
-        with open_browser(args.engine, args.work, sound=cases != ["nosound"]) as browser:
-            for name in cases:
-                try:
-                    Cases[name](browser, site, args)
-                except (Failure, ProtocolError) as error:
-                    print(f"FAIL: {name}: {error}")
-                    if os.environ.get("TARN_TEST_TRACE"):
-                        import traceback
-                        traceback.print_exc()
-                    failed.append(name)
-                finally:
-                    browser.close_pages()
-                    site.replace, site.before_load = {}, None
+        for name in cases:
+            for attempt in (1, 2):
+                outcome = run_case(name, args, site, cases)
+                if outcome != "hung" or attempt == 2:
+                    break
+                # Firefox, many at once on a loaded machine, now and then has a page whose
+                # content process stops answering for good right after the click or key
+                # that starts the sound (the driver's command and Firefox's own ping both
+                # time out); a new browser runs the case once more.
+                print(f"RETRY: {name}: Firefox's page stopped answering; once more in a new browser")
+            if outcome != "passed":
+                failed.append(name)
     finally:
         site.close()
     return 1 if failed else 0
