@@ -674,10 +674,9 @@ def case_suspend(browser, site, args):
     while heard <= held + 0.5 * 44100 and time.monotonic() < resumed + 30:
         heard, clock, _ = heard_and_clock(page)
         latest = max(latest, clock)  # WebKit's currentTime once went back after a resume
-        # Against this script's clock: an engine whose context renders its first blocks
-        # after a resume in a burst (WebKit) moves its clock up to ~50 ms ahead at first.
-        ahead = heard - (held + (time.monotonic() - resumed) * 44100)
-        check(ahead <= 4096, f"after the resume the heard sample is {ahead:.0f} samples ahead of the sound")
+        # Against the context's own clock, not this script's: WebKit, on a loaded machine,
+        # once let its clock run on for a second after it said "suspended" (and so did its
+        # sound), and renders its first blocks after a resume in a burst.
         check(heard <= latest + 2048 + FrameSamples, f"the heard sample {heard:.0f} runs ahead of the context ({latest:.0f})")
         time.sleep(0.1)
     check(heard > held + 0.5 * 44100, f"after the resume the heard sample did not go on: {held} -> {heard}")
