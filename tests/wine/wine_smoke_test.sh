@@ -88,12 +88,24 @@ wait_exit() {
   TARN_PID=
 }
 
-(cd "$work/run" && exec wine "$exe") >"$work/wine.log" 2>&1 &
-TARN_PID=$!
+start_exe() {
+  (cd "$work/run" && exec wine "$exe") >"$work/wine.log" 2>&1 &
+  TARN_PID=$!
+}
+start_exe
 
 answer=n
 [[ $expect == fullscreen ]] && answer=y
-question=$(wait_window question 60) || fail "no \"question\" box appeared"
+if ! question=$(wait_window question 60); then
+  tarn_running && fail "no \"question\" box appeared within 60 s"
+  # Under a heavily loaded machine Wine has, once in a few dozen runs, ended the program
+  # before it showed anything: once more, and a second such end fails.
+  wait "$TARN_PID"
+  note "tarn.exe ended (exit $?) before its question box; Wine said: $(tail -n 3 "$work/wine.log" | tr '\n' ' '); once more"
+  start_exe
+  question=$(wait_window question 60) ||
+    fail "no \"question\" box appeared; Wine said: $(tail -n 5 "$work/wine.log")"
+fi
 note "question box $question: answering $answer"
 xdotool key --window "$question" $answer 2>/dev/null
 
