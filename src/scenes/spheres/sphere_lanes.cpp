@@ -4,12 +4,15 @@
 // are the portable code's bits.
 #include "scenes/spheres/sphere_vector_steps.h"
 
-#if TARN_SIMD128
+#if TARN_SIMD128_WASM || TARN_X86_SIMD
 #include <cstdint>
 
 #include "pixel/simd_intrinsics.h"
 #include "scenes/spheres/glow_chain.h"
+#endif
 
+// Two lanes pay only in WebAssembly (sphere_steps.cpp).
+#if TARN_SIMD128_WASM
 namespace sphere_128 {
 #include "pixel/double_lanes_128.h"
 #include "scenes/spheres/sphere_lanes_kernel.h"

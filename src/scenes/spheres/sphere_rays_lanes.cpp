@@ -3,13 +3,14 @@
 // at each width. Each ray's colour is tracePrimary(world, world.eyePos, W[j], 4), the same bits.
 #include "scenes/spheres/sphere_vector_steps.h"
 
-#if TARN_SIMD128 || TARN_X86_SIMD
+#if TARN_SIMD128_WASM || TARN_X86_SIMD
 #include <cstdint>
 
 #include "pixel/simd_intrinsics.h"
 #endif
 
-#if TARN_SIMD128
+// Two lanes pay only in WebAssembly (sphere_steps.cpp).
+#if TARN_SIMD128_WASM
 namespace sphere_128 {
 #include "pixel/double_lanes_128.h"
 #include "scenes/spheres/sphere_rays_kernel.h"

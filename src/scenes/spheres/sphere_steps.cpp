@@ -26,7 +26,7 @@ void fillSphereSteps(SphereSteps& steps, SimdLevel level) {
   (void)level;
 }
 
-#if TARN_SIMD128
+#if TARN_SIMD128_WASM
 void initSphereStepsSimd128(SphereSteps& steps) {
   steps.nearestFromEye = sphere_128::nearestFromEye;
   steps.nearestFrom = sphere_128::nearestFrom;

@@ -54,8 +54,8 @@ const SphereSteps& sphereSteps();
 // The table for a level: the portable entries, then each instruction set's up to it.
 void fillSphereSteps(SphereSteps& steps, SimdLevel level);
 
-// Each instruction set's entries (defined only in the builds that have it: TARN_SIMD128,
-// TARN_X86_SIMD).
+// Each instruction set's entries (defined only in the builds that have it: the 128-bit
+// ones in WebAssembly, TARN_SIMD128_WASM; the others where TARN_X86_SIMD).
 void initSphereStepsSimd128(SphereSteps& steps);
 void initSphereStepsAvx2(SphereSteps& steps);
 void initSphereStepsAvx512(SphereSteps& steps);

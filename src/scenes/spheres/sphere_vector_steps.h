@@ -6,7 +6,7 @@
 // post-processing.
 #include "scenes/spheres/sphere_steps.h"
 
-#if TARN_SIMD128
+#if TARN_SIMD128_WASM  // with SSE4.1 two lanes were slower than the portable code
 namespace sphere_128 {
 void nearestFromEye(const SphereWorld& world, const float W[3], int& sphere, double& distance);
 void nearestFrom(const SphereWorld& world, const float O[3], const float W[3], int& sphere,
