@@ -899,15 +899,21 @@ RateRefused = ("window.AudioContext = class { constructor() {"
                " throw new DOMException('sample rate not supported', 'NotSupportedError'); } };")
 
 
+def open_no_sound_panel(browser, site, before_load):
+    """Opens the page with a sound hook, answers the start-up question with No and waits for
+    the no-sound panel: the page and the panel's text."""
+    page = open_page(browser, site, before_load=before_load)
+    wait_for_start(page)
+    page.click("#no")
+    page.wait_for("document.getElementById('no-sound') !== null", 30)
+    return page, page.evaluate("document.getElementById('no-sound').textContent")
+
+
 def case_nosound(browser, site, args):
     """No output: the page says why and plays silently on its own clock if asked; or, told
     to stop, the demo says what it says without sound."""
     real = browser.name == "firefox"  # started with no sound server: no output at all
-    page = open_page(browser, site, before_load=None if real else NoOutput)
-    wait_for_start(page)
-    page.click("#no")
-    page.wait_for("document.getElementById('no-sound') !== null", 30)
-    text = page.evaluate("document.getElementById('no-sound').textContent")
+    page, text = open_no_sound_panel(browser, site, None if real else NoOutput)
     check("no sound output answered" in text, f"no output: the page says {text!r}")
     page.click("#silent")
     page.wait_for("window.tarn.page.stats.frames > 10 || document.body.dataset.state !== 'playing'", 30)
@@ -924,19 +930,11 @@ def case_nosound(browser, site, args):
     check(state(page) == "ended", f"Escape did not end the silent demo: {state(page)}")
     browser.close_pages()
 
-    page = open_page(browser, site, before_load=Refused)
-    wait_for_start(page)
-    page.click("#no")
-    page.wait_for("document.getElementById('no-sound') !== null", 30)
-    text = page.evaluate("document.getElementById('no-sound').textContent")
+    page, text = open_no_sound_panel(browser, site, Refused)
     check("refused to start the sound" in text, f"sound refused: the page says {text!r}")
     browser.close_pages()
 
-    page = open_page(browser, site, before_load=RateRefused)
-    wait_for_start(page)
-    page.click("#no")
-    page.wait_for("document.getElementById('no-sound') !== null", 30)
-    text = page.evaluate("document.getElementById('no-sound').textContent")
+    page, text = open_no_sound_panel(browser, site, RateRefused)
     check("44,100 Hz" in text, f"rate refused: the page says {text!r}")
     page.click("#no-sound-stop")
     page.wait_for("['stopped', 'ended'].includes(document.body.dataset.state)", 30)
