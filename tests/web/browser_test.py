@@ -670,7 +670,10 @@ def case_suspend(browser, site, args):
     page.wait_for("window.tarn.page.audio.context.state === 'running'", 10)
     # Until half a second has been heard since (an engine's output may take a while to
     # run again on a loaded machine; the heard sample waits for it).
-    heard, latest = held, 0
+    # What the context has played is at least what was heard before the suspend: WebKit's
+    # clock, read through the page's anchor, has come out near 0 just after a resume while
+    # the heard sample still held where it stopped (seen once in a clean CI run).
+    heard, latest = held, held
     while heard <= held + 0.5 * 44100 and time.monotonic() < resumed + 30:
         heard, clock, _ = heard_and_clock(page)
         latest = max(latest, clock)  # WebKit's currentTime once went back after a resume
